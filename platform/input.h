@@ -1,0 +1,44 @@
+// Where keys and mouse events come from: the raw terminal, or a script in
+// tests.
+#pragma once
+
+#include <optional>
+
+#include "platform/keys.h"
+
+namespace tessel {
+
+// Mouse state: pointer cell (0-based, like the driver's x div 8) and buttons,
+// plus the press counters that the PC driver keeps per button.
+struct MouseState {
+  int col0 = 0;
+  int row0 = 0;
+  bool left = false;
+  bool right = false;
+  int left_presses = 0;
+  int right_presses = 0;
+};
+
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+
+  // Blocks until a key is waiting, the mouse state changed, or timeout_ms
+  // passed (-1 waits without limit). True unless the time ran out.
+  virtual bool Wait(int timeout_ms) = 0;
+  // The next waiting key, without blocking.
+  virtual std::optional<BiosKey> TakeKey() = 0;
+  virtual bool KeyWaiting() = 0;
+  // Discards every waiting key and any half-read sequence.
+  virtual void Flush() = 0;
+
+  // "Mouse present": the device reports a pointer.
+  virtual bool MousePresent() const = 0;
+  virtual MouseState Mouse() const = 0;
+  // Clears the press counter of one button (false: left, true: right).
+  virtual void ClearPresses(bool right) = 0;
+  // The pointer cannot be moved on a terminal; this only sets the reference.
+  virtual void ParkPointer(int col0, int row0) = 0;
+};
+
+}  // namespace tessel

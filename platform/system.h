@@ -1,0 +1,56 @@
+// The process environment and the operating system: environment variables,
+// program path, PATH search, temporary directory, country settings, kernel
+// name, configured-path mapping. Behind an interface so tests can set them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessel {
+
+// Date format: 0 month-day-year, 1 day-month-year, 2 year-month-day.
+struct CountryInfo {
+  int date_format = 0;
+  char date_separator = '/';
+  char time_separator = ':';
+  int country_code = 1;  // 49 selects the German key help
+};
+
+class System {
+ public:
+  virtual ~System() = default;
+  virtual std::optional<std::string> GetEnv(const std::string& name) const = 0;
+  virtual std::string CurrentDirectory() const = 0;
+  virtual CountryInfo Country() const = 0;
+  // Kernel name and release, where the DOS version would be shown.
+  virtual std::string KernelName() const = 0;
+  // Runs a command through the command processor with the terminal in its
+  // normal mode; the exit status, or -1 when it could not start.
+  virtual int RunCommand(const std::string& command) = 0;
+};
+
+// The real process environment.
+System& RealSystem();
+
+// A System with chosen answers, for tests.
+class FakeSystem : public System {
+ public:
+  std::optional<std::string> GetEnv(const std::string& name) const override;
+  std::string CurrentDirectory() const override { return cwd; }
+  CountryInfo Country() const override { return country; }
+  std::string KernelName() const override { return kernel; }
+  int RunCommand(const std::string& command) override {
+    commands.push_back(command);
+    return command_status;
+  }
+
+  std::vector<std::pair<std::string, std::string>> env;
+  std::string cwd = "/";
+  CountryInfo country;
+  std::string kernel = "Linux 6.1";
+  std::vector<std::string> commands;
+  int command_status = 0;
+};
+
+}  // namespace tessel

@@ -1,0 +1,67 @@
+// Reading keys: the readers that turn input into KeyCodes, the flush, the
+// error beep, the timed wait, the typematic setting, the mouse services and
+// the yes/no questions.
+#pragma once
+
+#include <string_view>
+
+#include "platform/input.h"
+#include "platform/keys.h"
+#include "ui/screen.h"
+
+namespace tessel {
+
+struct KeyRead {
+  KeyCode code = 0;
+  bool extended = false;
+};
+
+enum class Answer { kYes, kNo, kEsc };
+
+class Keyboard {
+ public:
+  Keyboard(InputSource& input, Screen& screen);
+
+  void FlushKeyboard();
+  void Beep();
+  // Flushes, reads until a key of the set comes (others beep), flushes.
+  // Ordinary keys are upper-cased (a-z only).
+  KeyRead ReadKeyFromSet(const KeySet& keys);
+  // The mouse-aware reader of the main screen and the menu.
+  KeyCode ReadCommandKey(int park_col, int park_row);
+  // One key, no flush, case kept; a lone character 0 comes back as 0.
+  KeyRead ReadEditKey();
+  // Flushes, waits in 500 ms steps until a key or n steps, flushes.
+  void WaitForKey(int steps);
+
+  bool EnhancedKeyboard() const { return true; }
+  void SetTypematic(bool fast) { fast_typematic_ = fast; }
+  bool fast_typematic() const { return fast_typematic_; }
+
+  // Mouse: on when the device has one and neither "-nomouse" nor the
+  // setting turned it off.
+  bool mouse_enabled() const { return mouse_enabled_; }
+  void set_mouse_enabled(bool on) { mouse_enabled_ = on; }
+  bool MouseReset();
+  void MouseShow() {}
+  void MouseHide() {}
+  void MouseMoveTo(int col, int row);
+  void MousePosition(int* col, int* row) const;
+  bool MouseClickIn(int col1, int row1, int col2, int row2) const;
+
+  // A yes/no question on the message line. default_yes: "[Y,n]?" (Enter
+  // means yes) or "[y,N]?" (Enter means no). accept_all: every key answers,
+  // all but Enter and Y meaning no. The text is shown as given.
+  Answer AskYesNo(std::string_view question, bool default_yes, bool accept_all = false);
+
+  InputSource& input() { return input_; }
+  Screen& screen() { return screen_; }
+
+ private:
+  InputSource& input_;
+  Screen& screen_;
+  bool fast_typematic_ = false;
+  bool mouse_enabled_ = false;
+};
+
+}  // namespace tessel
