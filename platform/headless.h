@@ -106,6 +106,11 @@ class ScriptedInput : public InputSource {
     parked_col0_ = col0;
     parked_row0_ = row0;
   }
+  bool BreakRequested() const override { return break_; }
+  // Scripts Control-Break: the next wait reports it.
+  ScriptedInput& Break() {
+    return Then([this] { break_ = true; });
+  }
   int parked_col0() const { return parked_col0_; }
   int parked_row0() const { return parked_row0_; }
 
@@ -139,6 +144,7 @@ class ScriptedInput : public InputSource {
   int parked_row0_ = 0;
   int flushes_ = 0;
   int discarded_ = 0;
+  bool break_ = false;
 };
 
 }  // namespace tessel

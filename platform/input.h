@@ -39,6 +39,11 @@ class InputSource {
   virtual void ClearPresses(bool right) = 0;
   // The pointer cannot be moved on a terminal; this only sets the reference.
   virtual void ParkPointer(int col0, int row0) = 0;
+
+  // Control-Break: Ctrl-\ typed, or SIGINT/SIGTERM/SIGHUP from outside. The
+  // keyboard readers check it after every wait and end the run through the
+  // fatal-error path.
+  virtual bool BreakRequested() const { return false; }
 };
 
 }  // namespace tessel

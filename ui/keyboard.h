@@ -3,6 +3,7 @@
 // the yes/no questions.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "platform/input.h"
@@ -54,6 +55,10 @@ class Keyboard {
   // all but Enter and Y meaning no. The text is shown as given.
   Answer AskYesNo(std::string_view question, bool default_yes, bool accept_all = false);
 
+  // Called when the input reports Control-Break after a wait; the program
+  // frame ends the run there ("Control-Break was pressed").
+  void set_on_break(std::function<void()> on_break) { on_break_ = std::move(on_break); }
+
   InputSource& input() { return input_; }
   Screen& screen() { return screen_; }
 
@@ -62,6 +67,7 @@ class Keyboard {
   Screen& screen_;
   bool fast_typematic_ = false;
   bool mouse_enabled_ = false;
+  std::function<void()> on_break_;
 };
 
 }  // namespace tessel

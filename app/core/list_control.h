@@ -1,0 +1,28 @@
+// What commands below the browser (the viewer, the header screens, printing)
+// may ask of the header list: the number prompt, locating a message, the
+// main-screen image. The browser implements it and hangs it in the Context.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/screen_buffer.h"
+
+namespace tessel {
+
+class ListControl {
+ public:
+  virtual ~ListControl() = default;
+  // The "Enter message ~number~ to locate" prompt on row 25 with `typed`
+  // already in the field; nullopt when it was left without a number.
+  virtual std::optional<long> PromptMessageNumber(std::string_view typed) = 0;
+  // Positions the list on the message as the locate command does and
+  // redraws the main-screen image; false when the number is not in the list.
+  virtual bool LocateMessage(long msgnum) = 0;
+  // Redraws the current page into the main-screen image and the screen.
+  virtual void RedrawPage() = 0;
+  // The main-screen image: the list page with rows 1 and 25.
+  virtual const ScreenBuffer& MainImage() const = 0;
+};
+
+}  // namespace tessel
