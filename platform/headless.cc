@@ -62,28 +62,32 @@ ScriptedInput& ScriptedInput::Text(std::string_view text) {
 }
 
 ScriptedInput& ScriptedInput::Raw(BiosKey key) {
-  Item item{Item::kKey};
+  Item item;
+  item.kind = Item::kKey;
   item.key = key;
   items_.push_back(std::move(item));
   return *this;
 }
 
 ScriptedInput& ScriptedInput::DelayMs(int ms) {
-  Item item{Item::kDelay};
+  Item item;
+  item.kind = Item::kDelay;
   item.delay_ms = ms;
   items_.push_back(std::move(item));
   return *this;
 }
 
 ScriptedInput& ScriptedInput::Mouse(const MouseState& state) {
-  Item item{Item::kMouse};
+  Item item;
+  item.kind = Item::kMouse;
   item.mouse = state;
   items_.push_back(std::move(item));
   return *this;
 }
 
 ScriptedInput& ScriptedInput::Then(std::function<void()> callback) {
-  Item item{Item::kCallback};
+  Item item;
+  item.kind = Item::kCallback;
   item.callback = std::move(callback);
   items_.push_back(std::move(item));
   return *this;

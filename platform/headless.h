@@ -120,7 +120,7 @@ class ScriptedInput : public InputSource {
 
  private:
   struct Item {
-    enum Kind { kKey, kDelay, kMouse, kCallback } kind;
+    enum Kind { kKey, kDelay, kMouse, kCallback } kind = kKey;
     BiosKey key{};
     bool eager = false;    // released by polling, not only by Wait
     bool grouped = false;  // released together with the key before it
