@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "platform/input.h"
@@ -51,18 +52,27 @@ class Keyboard {
   bool MouseClickIn(int col1, int row1, int col2, int row2) const;
 
   // A yes/no question on the message line. default_yes: "[Y,n]?" (Enter
-  // means yes) or "[y,N]?" (Enter means no). accept_all: every key answers,
-  // all but Enter and Y meaning no. The text is shown as given.
+  // means yes) or "[y,N]?" (Enter means no); Y is always yes. The usual set
+  // is Enter, Esc, N, Y (others beep) and Esc gives kEsc. accept_all: every
+  // key answers and all but Y and (for "[Y,n]?") Enter mean no, Esc too.
+  // The text is shown as given.
   Answer AskYesNo(std::string_view question, bool default_yes, bool accept_all = false);
 
   // Called when the input reports Control-Break after a wait; the program
-  // frame ends the run there ("Control-Break was pressed").
+  // frame ends the run there ("Control-Break was pressed"), by throwing.
   void set_on_break(std::function<void()> on_break) { on_break_ = std::move(on_break); }
 
   InputSource& input() { return input_; }
   Screen& screen() { return screen_; }
 
  private:
+  // Presents the live screen, blocks in the input, then checks for a break.
+  bool WaitInput(int timeout_ms);
+  // The next key, waiting for it without limit.
+  BiosKey NextKey();
+  // The key the mouse gives in this poll of ReadCommandKey, if any.
+  std::optional<KeyCode> MouseKey(int park_col, int park_row);
+
   InputSource& input_;
   Screen& screen_;
   bool fast_typematic_ = false;

@@ -65,8 +65,7 @@ class Screen {
   std::uint8_t AttributeAt(int col, int row) const;
   std::string TextAt(int col, int row, int count) const;
   void FillArea(int col1, int row1, int col2, int row2, std::uint8_t ch, std::uint8_t attr);
-  void ScrollArea(int col1, int row1, int col2, int row2, int lines, std::uint8_t attr,
-                  bool down);
+  void ScrollArea(int col1, int row1, int col2, int row2, int lines, std::uint8_t attr, bool down);
   void WriteMarked(int col, int row, std::string_view text, std::uint8_t highlight,
                    std::uint8_t normal);
   void DrawBox(int col1, int row1, int col2, int row2, bool shadow);
@@ -74,6 +73,8 @@ class Screen {
   void ClearMessageLine();
   void ShowBoxMessage(std::string_view text);
   void FlashCells(int col1, int col2, int row);
+  // The progress bar on row 25; ProgressStep also presents (throttled), as
+  // it runs inside long scans that do not wait. total > 0.
   void ProgressFrame();
   void ProgressStep(long done, long total);
 
@@ -97,6 +98,7 @@ class Screen {
   ColourScheme colours_;
   std::uint8_t text_colour_ = 0x07;
   std::uint64_t last_present_ms_ = 0;
+  bool presented_ = false;
 };
 
 }  // namespace tessel
