@@ -100,4 +100,10 @@ Result<std::vector<std::uint8_t>> ReadWholeFile(FileSystem& fs, const std::strin
 Status WriteWholeFile(FileSystem& fs, const std::string& path,
                       std::span<const std::uint8_t> data);
 
+// Number of files matching a wildcard path such as "/base/*.MSG"
+// (directories are not counted).
+std::size_t FileCount(FileSystem& fs, const std::string& wildcard_path);
+// Sum of the sizes of the files matching a wildcard path.
+std::uint64_t FilesSize(FileSystem& fs, const std::string& wildcard_path);
+
 }  // namespace tessel

@@ -1,0 +1,487 @@
+// The real file system: POSIX calls behind the FileSystem seam, with the DOS
+// sharing modes mapped onto open-file-description locks.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tessel {
+
+namespace {
+
+// "<what> <path>: <reason of errno>", the form of every error this file reports.
+Status ErrnoStatus(const std::string& what, const std::string& path, int err) {
+  return Status::Error(what + " " + path + ": " + std::strerror(err));
+}
+
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
+      return false;
+  }
+  return true;
+}
+
+// Takes the exclusive whole-file lock that stands for "deny write". A held
+// lock fails the open; a file system without lock support opens unlocked, as
+// DOS did without its sharing module loaded.
+Status LockDenyWrite(int fd, const std::string& path) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file, however long it grows
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0)
+    return Status::Ok();
+  const int err = errno;
+  if (err == EAGAIN || err == EACCES) {
+    return Status::Error("open " + path + ": in use by another program (deny write)");
+  }
+  if (err == ENOLCK || err == EINVAL || err == ENOTSUP || err == ENOSYS)
+    return Status::Ok();
+  return ErrnoStatus("lock", path, err);
+}
+
+class RealFile : public File {
+ public:
+  RealFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~RealFile() override {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  RealFile(const RealFile&) = delete;
+  RealFile& operator=(const RealFile&) = delete;
+
+  Result<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (fd_ < 0)
+      return Closed("read");
+    std::size_t done = 0;
+    while (done < out.size()) {
+      const ssize_t n =
+          ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR)
+          continue;
+        return ErrnoStatus("read", path_, errno);
+      }
+      if (n == 0)
+        break;  // end of file
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+  Status WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    if (fd_ < 0)
+      return Closed("write");
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const ssize_t n =
+          ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR)
+          continue;
+        return ErrnoStatus("write", path_, errno);
+      }
+      if (n == 0)
+        return ErrnoStatus("write", path_, EIO);
+      done += static_cast<std::size_t>(n);
+    }
+    return Status::Ok();
+  }
+
+  Status Append(std::span<const std::uint8_t> data) override {
+    if (fd_ < 0)
+      return Closed("append to");
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags >= 0 && (flags & O_APPEND) == 0) {
+      // Opened for read-write: the end is where the file ends now.
+      auto size = Size();
+      if (!size)
+        return size.status();
+      return WriteAt(*size, data);
+    }
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+      if (n < 0) {
+        if (errno == EINTR)
+          continue;
+        return ErrnoStatus("append to", path_, errno);
+      }
+      if (n == 0)
+        return ErrnoStatus("append to", path_, EIO);
+      done += static_cast<std::size_t>(n);
+    }
+    return Status::Ok();
+  }
+
+  Result<std::uint64_t> Size() override {
+    if (fd_ < 0)
+      return Closed("size of");
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+      return ErrnoStatus("size of", path_, errno);
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+
+  Status Truncate(std::uint64_t size) override {
+    if (fd_ < 0)
+      return Closed("truncate");
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+      return ErrnoStatus("truncate", path_, errno);
+    }
+    return Status::Ok();
+  }
+
+  Status Sync() override {
+    if (fd_ < 0)
+      return Closed("sync");
+    if (::fsync(fd_) != 0)
+      return ErrnoStatus("sync", path_, errno);
+    return Status::Ok();
+  }
+
+  // Closing the descriptor also releases its lock.
+  Status Close() override {
+    if (fd_ < 0)
+      return Status::Ok();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+      return ErrnoStatus("close", path_, errno);
+    return Status::Ok();
+  }
+
+  const std::string& path() const override { return path_; }
+
+ private:
+  Status Closed(const std::string& what) const {
+    return Status::Error(what + " " + path_ + ": file is closed");
+  }
+
+  int fd_;
+  std::string path_;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  Result<std::unique_ptr<File>> Open(const std::string& path, const OpenOptions& options) override {
+    int flags = O_CLOEXEC;
+    switch (options.mode) {
+      case OpenMode::kReadDenyNone:
+        flags |= O_RDONLY;
+        break;
+      case OpenMode::kReadWriteDenyWrite:
+        flags |= O_RDWR;
+        break;
+      case OpenMode::kAppendDenyNone:
+        flags |= O_WRONLY | O_APPEND;
+        break;
+    }
+    const bool writing = options.mode != OpenMode::kReadDenyNone;
+    if (writing && (options.create || options.exclusive))
+      flags |= O_CREAT;
+    if (writing && options.exclusive)
+      flags |= O_EXCL;
+    // Truncation waits for the lock, so a file another program holds is
+    // never emptied behind its back.
+    const bool truncate = writing && options.truncate;
+    if (truncate && options.mode != OpenMode::kReadWriteDenyWrite)
+      flags |= O_TRUNC;
+
+    int fd;
+    do {
+      fd = ::open(path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+      return ErrnoStatus("open", path, errno);
+    auto file = std::make_unique<RealFile>(fd, path);
+    if (options.mode == OpenMode::kReadWriteDenyWrite) {
+      if (Status locked = LockDenyWrite(fd, path); !locked)
+        return locked;
+      if (truncate) {
+        if (Status emptied = file->Truncate(0); !emptied)
+          return emptied;
+      }
+    }
+    return std::unique_ptr<File>(std::move(file));
+  }
+
+  bool Exists(const std::string& path) override {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+  }
+
+  bool IsDirectory(const std::string& path) override {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  Result<std::uint64_t> FileSize(const std::string& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+      return ErrnoStatus("size of", path, errno);
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+
+  Status Remove(const std::string& path) override {
+    if (::unlink(path.c_str()) == 0)
+      return Status::Ok();
+    if (errno == EISDIR && ::rmdir(path.c_str()) == 0)
+      return Status::Ok();
+    return ErrnoStatus("remove", path, errno);
+  }
+
+  // Replaces an existing target, as POSIX rename does.
+  Status Rename(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+      return ErrnoStatus("rename", from + " to " + to, errno);
+    }
+    return Status::Ok();
+  }
+
+  Status MakeDirectory(const std::string& path) override {
+    if (::mkdir(path.c_str(), 0777) != 0)
+      return ErrnoStatus("make directory", path, errno);
+    return Status::Ok();
+  }
+
+  Result<std::vector<DirEntry>> List(const std::string& dir) override {
+    const std::string where = dir.empty() ? "." : dir;
+    DIR* d = ::opendir(where.c_str());
+    if (d == nullptr)
+      return ErrnoStatus("list", where, errno);
+    std::vector<DirEntry> entries;
+    const int dfd = ::dirfd(d);
+    errno = 0;
+    while (struct dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name == "." || name == "..")
+        continue;
+      DirEntry entry;
+      entry.name = name;
+      struct stat st {};
+      // A link reports what it points to; a dangling one reports itself.
+      if (::fstatat(dfd, e->d_name, &st, 0) == 0 ||
+          ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        entry.size = static_cast<std::uint64_t>(st.st_size);
+        entry.directory = S_ISDIR(st.st_mode);
+        entry.read_only = (st.st_mode & S_IWUSR) == 0;
+      }
+      entries.push_back(std::move(entry));
+      errno = 0;
+    }
+    const int err = errno;
+    ::closedir(d);
+    if (err != 0)
+      return ErrnoStatus("list", where, err);
+    return entries;
+  }
+
+  Result<std::uint64_t> FreeSpace(const std::string& path) override {
+    struct statvfs vfs {};
+    const std::string where = path.empty() ? "." : path;
+    if (::statvfs(where.c_str(), &vfs) != 0)
+      return ErrnoStatus("free space of", where, errno);
+    return static_cast<std::uint64_t>(vfs.f_bavail) * static_cast<std::uint64_t>(vfs.f_frsize);
+  }
+
+  bool IsReadOnly(const std::string& path) override {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+  }
+
+  Status ClearAttributes(const std::string& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+      return ErrnoStatus("clear attributes of", path, errno);
+    if ((st.st_mode & S_IWUSR) != 0)
+      return Status::Ok();
+    if (::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) {
+      return ErrnoStatus("clear attributes of", path, errno);
+    }
+    return Status::Ok();
+  }
+
+  Result<std::unique_ptr<File>> CreateExclusive(const std::string& path) override {
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+      return ErrnoStatus("create", path, errno);
+    return std::unique_ptr<File>(std::make_unique<RealFile>(fd, path));
+  }
+};
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+  static PosixFileSystem file_system;  // stateless: every call goes to the kernel
+  return file_system;
+}
+
+std::string FindNoCase(FileSystem& fs, const std::string& dir, const std::string& name) {
+  const std::string exact = JoinPath(dir, name);
+  if (fs.Exists(exact))
+    return exact;
+  auto entries = fs.List(dir);
+  if (!entries)
+    return exact;
+  // Readdir order is arbitrary; the smallest matching name keeps the answer
+  // the same from run to run when several spellings exist.
+  const DirEntry* best = nullptr;
+  for (const DirEntry& entry : *entries) {
+    if (EqualsNoCase(entry.name, name) && (best == nullptr || entry.name < best->name)) {
+      best = &entry;
+    }
+  }
+  return best ? JoinPath(dir, best->name) : exact;
+}
+
+bool FileExistsNoCase(FileSystem& fs, const std::string& dir, const std::string& name) {
+  const std::string path = FindNoCase(fs, dir, name);
+  return fs.Exists(path) && !fs.IsDirectory(path);
+}
+
+namespace {
+
+// Glob match of '*' (any run, also empty) and '?' (one character), ignoring
+// ASCII case; backtracks only to the last '*', so it runs in linear passes.
+bool GlobNoCase(const std::string& pattern, const std::string& name) {
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*')
+    ++p;
+  return p == pattern.size();
+}
+
+}  // namespace
+
+bool WildcardMatch(const std::string& pattern, const std::string& name) {
+  if (GlobNoCase(pattern, name))
+    return true;
+  // As in DOS, a final ".*" also takes names without an extension, which
+  // makes "*.*" match every name.
+  if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+      name.find('.') == std::string::npos) {
+    return GlobNoCase(pattern.substr(0, pattern.size() - 2), name);
+  }
+  return false;
+}
+
+std::vector<DirEntry> ListMatching(FileSystem& fs, const std::string& dir,
+                                   const std::string& pattern) {
+  std::vector<DirEntry> out;
+  auto entries = fs.List(dir);
+  if (!entries)
+    return out;
+  for (DirEntry& entry : *entries) {
+    if (!entry.directory && WildcardMatch(pattern, entry.name))
+      out.push_back(std::move(entry));
+  }
+  std::sort(out.begin(), out.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return out;
+}
+
+std::size_t FileCount(FileSystem& fs, const std::string& wildcard_path) {
+  return ListMatching(fs, DirName(wildcard_path), BaseName(wildcard_path)).size();
+}
+
+std::uint64_t FilesSize(FileSystem& fs, const std::string& wildcard_path) {
+  std::uint64_t total = 0;
+  for (const DirEntry& entry : ListMatching(fs, DirName(wildcard_path), BaseName(wildcard_path))) {
+    total += entry.size;
+  }
+  return total;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty())
+    return name;
+  if (name.empty())
+    return dir;
+  if (dir.back() == '/')
+    return dir + name;
+  return dir + "/" + name;
+}
+
+std::string DirName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return "";
+  if (slash == 0)
+    return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+Result<std::vector<std::uint8_t>> ReadWholeFile(FileSystem& fs, const std::string& path) {
+  auto file = fs.Open(path, OpenOptions{});
+  if (!file)
+    return file.status();
+  std::vector<std::uint8_t> data;
+  constexpr std::size_t kChunk = 64 * 1024;
+  for (;;) {
+    const std::size_t used = data.size();
+    data.resize(used + kChunk);
+    auto got = (*file)->ReadAt(used, std::span<std::uint8_t>(data).subspan(used));
+    if (!got)
+      return got.status();
+    data.resize(used + *got);
+    if (*got == 0)
+      break;
+  }
+  if (Status closed = (*file)->Close(); !closed)
+    return closed;
+  return data;
+}
+
+Status WriteWholeFile(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> data) {
+  OpenOptions options;
+  options.mode = OpenMode::kReadWriteDenyWrite;
+  options.create = true;
+  options.truncate = true;
+  auto file = fs.Open(path, options);
+  if (!file)
+    return file.status();
+  if (Status written = (*file)->WriteAt(0, data); !written)
+    return written;
+  return (*file)->Close();
+}
+
+}  // namespace tessel
