@@ -15,5 +15,8 @@ std::string MultitaskerVersion();
 bool UnderDoubleDos();
 // There is no current drive; texts that show one show "C".
 char CurrentDrive();
+// Gives the command processor started next the prompt text, through PROMPT
+// in the environment it inherits.
+void PromptForShell(System& system, std::string_view text);
 
 }  // namespace tessel
