@@ -5,8 +5,10 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/screen_buffer.h"
+#include "ui/dates.h"
 
 namespace tessel {
 
@@ -23,6 +25,12 @@ class ListControl {
   virtual void RedrawPage() = 0;
   // The main-screen image: the list page with rows 1 and 25.
   virtual const ScreenBuffer& MainImage() const = 0;
+  // The valid posting-date range (first, last) of the questionable-date
+  // test, as the date range dialog left it; nullopt: the range of start-up
+  // (1 January 1991 to the system date).
+  virtual std::optional<std::pair<DayNumber, DayNumber>> ValidDates() const {
+    return std::nullopt;
+  }
 };
 
 }  // namespace tessel
