@@ -28,6 +28,9 @@ class System {
   // Runs a command through the command processor with the terminal in its
   // normal mode; the exit status, or -1 when it could not start.
   virtual int RunCommand(const std::string& command) = 0;
+  // Sets an environment variable of this process, inherited by the children
+  // RunCommand starts (PROMPT for a shell).
+  virtual void SetEnv(const std::string& name, const std::string& value) = 0;
 };
 
 // The real process environment.
@@ -44,6 +47,7 @@ class FakeSystem : public System {
     commands.push_back(command);
     return command_status;
   }
+  void SetEnv(const std::string& name, const std::string& value) override;
 
   std::vector<std::pair<std::string, std::string>> env;
   std::string cwd = "/";
@@ -52,5 +56,15 @@ class FakeSystem : public System {
   std::vector<std::string> commands;
   int command_status = 0;
 };
+
+// Country settings from a locale's date format (nl_langinfo D_FMT), time
+// format (T_FMT) and name ("de_DE.UTF-8"): the order of day, month and year,
+// the first separator after a date field, the time separator (":" unless the
+// format has another) and country code 49 for German.
+CountryInfo CountryInfoFromFormats(const std::string& date_format, const std::string& time_format,
+                                   const std::string& locale_name);
+// Country settings of an installed locale ("" for the one the environment
+// chooses); nullopt when the locale is not installed.
+std::optional<CountryInfo> CountryInfoOfLocale(const std::string& locale_name);
 
 }  // namespace tessel
