@@ -38,15 +38,17 @@ struct IndexImages {
 };
 class IndexBuilder {
  public:
+  // Adds the entries of the next header record (nullopt: unreadable).
   void Add(const std::optional<MsgHdr>& header);
-  const IndexImages& images() const { return images_; }
   std::uint32_t records() const { return records_; }
+  const MsgInfo& info() const { return images_.info; }
+  // The images of all records added so far.
+  IndexImages Finish() const;
 
  private:
   IndexImages images_;
   std::uint32_t records_ = 0;
   std::int32_t highest_ = 0;
-  bool low_set_ = false;
 };
 IndexImages ComputeIndexImages(std::span<const std::optional<MsgHdr>> headers);
 
@@ -54,6 +56,8 @@ IndexImages ComputeIndexImages(std::span<const std::optional<MsgHdr>> headers);
 class RebuildProgress {
  public:
   virtual ~RebuildProgress() = default;
+  // The three files are open and total header records will be read.
+  virtual void Begin(std::uint32_t /*total*/) {}
   virtual void Step(std::uint32_t done, std::uint32_t total) = 0;
 };
 

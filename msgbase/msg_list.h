@@ -81,7 +81,8 @@ class MsgList {
 
  private:
   NodeId Store(MsgNode node);
-  void LinkAfter(NodeId id, NodeId before);  // kNoNode: at the start
+  // Links a stored node in before another (kNoNode: behind last).
+  void LinkBefore(NodeId id, NodeId before);
 
   std::vector<MsgNode> nodes_;
   std::unordered_map<std::int16_t, std::vector<NodeId>> by_number_;
