@@ -210,6 +210,11 @@ class PosixFileSystem : public FileSystem {
     if (fd < 0)
       return ErrnoStatus("open", path, errno);
     auto file = std::make_unique<RealFile>(fd, path);
+    // A directory opens read-only on POSIX; refuse it here, where the
+    // caller expects "cannot open", rather than at the first read.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+      return ErrnoStatus("open", path, EISDIR);
     if (options.mode == OpenMode::kReadWriteDenyWrite) {
       if (Status locked = LockDenyWrite(fd, path); !locked)
         return locked;

@@ -152,6 +152,9 @@ TEST_F(RealFilesTest, ErrorsNameThePathAndTheReason) {
   EXPECT_FALSE(fs_.FileSize(missing).ok());
   EXPECT_FALSE(fs_.List(missing).ok());
   EXPECT_FALSE(fs_.Rename(missing, missing + ".BAK").ok());
+  auto directory = fs_.Open(dir_.path(), OpenOptions{});
+  ASSERT_FALSE(directory.ok());
+  EXPECT_EQ(directory.message(), "open " + dir_.path() + ": " + std::strerror(EISDIR));
 }
 
 TEST_F(RealFilesTest, CreateExclusiveMakesAPrivateNewFileAndRefusesLinks) {
