@@ -37,8 +37,16 @@ void Keyboard::Beep() {
 bool Keyboard::WaitInput(int timeout_ms) {
   screen_.Present();
   const bool woke = input_.Wait(timeout_ms);
-  if (input_.BreakRequested() && on_break_)
+  // The callback ends the run; should it read keys itself, its own waits
+  // must not call it again.
+  if (input_.BreakRequested() && on_break_ && !in_break_) {
+    struct Reentry {
+      bool& flag;
+      ~Reentry() { flag = false; }
+    } reentry{in_break_};
+    in_break_ = true;
     on_break_();
+  }
   return woke;
 }
 
@@ -66,6 +74,9 @@ KeyRead Keyboard::ReadKeyFromSet(const KeySet& keys) {
 }
 
 std::optional<KeyCode> Keyboard::MouseKey(int park_col, int park_row) {
+  // Asking for keys makes the device read what it has received, so the
+  // mouse state below is current (a button released meanwhile is up).
+  input_.KeyWaiting();
   const MouseState m = input_.Mouse();
   // A click that came and went between two looks still counts as pressed.
   const bool left = m.left || m.left_presses > 0;
@@ -171,15 +182,30 @@ void Keyboard::MousePosition(int* col, int* row) const {
   *row = m.row0 + 1;
 }
 
-bool Keyboard::MouseClickIn(int col1, int row1, int col2, int row2) const {
-  if (!mouse_enabled_ || !input_.MousePresent())
+bool Keyboard::MouseClickIn(int col1, int row1, int col2, int row2) {
+  if (!MouseReset())
     return false;
+  input_.KeyWaiting();  // brings the mouse state up to date
   const MouseState m = input_.Mouse();
   const int col = m.col0 + 1;
   const int row = m.row0 + 1;
   const bool inside = col >= col1 && col <= col2 && row >= row1 && row <= row2;
+  // A click that came and went since the last look counts as well. Asking
+  // resets the left button's press count, as the driver's query does, so
+  // one click is reported once.
   const bool left_alone = (m.left || m.left_presses > 0) && !m.right;
+  input_.ClearPresses(false);
   return inside && left_alone;
+}
+
+bool Keyboard::WaitForKeyOrClick(int col1, int row1, int col2, int row2) {
+  for (;;) {
+    if (input_.KeyWaiting())
+      return false;
+    if (MouseClickIn(col1, row1, col2, row2))
+      return true;
+    WaitInput(-1);
+  }
 }
 
 Answer Keyboard::AskYesNo(std::string_view question, bool default_yes, bool accept_all) {

@@ -49,7 +49,12 @@ class Keyboard {
   void MouseHide() {}
   void MouseMoveTo(int col, int row);
   void MousePosition(int* col, int* row) const;
-  bool MouseClickIn(int col1, int row1, int col2, int row2) const;
+  // True when the pointer cell lies in the rectangle and the left button
+  // alone is (or was, since the last look) pressed; clears the press count.
+  bool MouseClickIn(int col1, int row1, int col2, int row2);
+  // Blocks until a key is waiting (left waiting, false) or MouseClickIn
+  // reports a click in the rectangle (true). Callers flush first.
+  bool WaitForKeyOrClick(int col1, int row1, int col2, int row2);
 
   // A yes/no question on the message line. default_yes: "[Y,n]?" (Enter
   // means yes) or "[y,N]?" (Enter means no); Y is always yes. The usual set
@@ -78,6 +83,7 @@ class Keyboard {
   bool fast_typematic_ = false;
   bool mouse_enabled_ = false;
   std::function<void()> on_break_;
+  bool in_break_ = false;
 };
 
 }  // namespace tessel

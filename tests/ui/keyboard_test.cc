@@ -319,6 +319,23 @@ TEST_F(KeyboardTest, MousePositionAndClicks) {
   EXPECT_FALSE(keyboard_.MouseClickIn(43, 25, 48, 25));
 }
 
+TEST_F(KeyboardTest, WaitForKeyOrClickEndsAtAClickInTheRectangleOrAKey) {
+  keyboard_.set_mouse_enabled(true);
+  input_.SetMousePresent(true);
+  MouseState outside = At(10, 24);
+  outside.left_presses = 1;
+  MouseState inside = At(44, 24);
+  inside.left_presses = 1;  // pressed and released before the look
+  input_.DelayMs(1).Mouse(outside).DelayMs(1).Mouse(inside);
+  EXPECT_TRUE(keyboard_.WaitForKeyOrClick(43, 25, 48, 25));
+  EXPECT_EQ(input_.Mouse().left_presses, 0);  // reported once
+  EXPECT_FALSE(keyboard_.MouseClickIn(43, 25, 48, 25));
+
+  input_.DelayMs(1).Char('x');
+  EXPECT_FALSE(keyboard_.WaitForKeyOrClick(43, 25, 48, 25));
+  EXPECT_EQ(keyboard_.ReadEditKey().code, 'x');  // the key is left waiting
+}
+
 struct BreakSeen {};
 
 TEST_F(KeyboardTest, BreakCallsTheCallbackAfterTheWait) {
@@ -333,6 +350,18 @@ TEST_F(KeyboardTest, BreakCallsTheCallbackAfterTheWait) {
   EXPECT_THROW(keyboard_.WaitForKey(4), BreakSeen);  // timed waits check it too
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(clock_.MonotonicMs(), 500u);
+}
+
+TEST_F(KeyboardTest, BreakCallbackThatWaitsItselfIsNotCalledAgain) {
+  int calls = 0;
+  keyboard_.set_on_break([&] {
+    ++calls;
+    keyboard_.WaitForKey(2);  // a pause inside the fatal path
+    throw BreakSeen{};
+  });
+  input_.Break().Char('a');
+  EXPECT_THROW(keyboard_.ReadKeyFromSet(KeySet::All()), BreakSeen);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(KeyboardTest, BreakWithoutCallbackReadsOn) {
