@@ -341,7 +341,7 @@ FileSystem& RealFileSystem() {
 }
 
 std::string FindNoCase(FileSystem& fs, const std::string& dir, const std::string& name) {
-  const std::string exact = JoinPath(dir, name);
+  std::string exact = JoinPath(dir, name);
   if (fs.Exists(exact))
     return exact;
   auto entries = fs.List(dir);
@@ -460,7 +460,7 @@ Result<std::vector<std::uint8_t>> ReadWholeFile(FileSystem& fs, const std::strin
   if (!file)
     return file.status();
   std::vector<std::uint8_t> data;
-  constexpr std::size_t kChunk = 64 * 1024;
+  constexpr std::size_t kChunk = std::size_t{64} * 1024;
   for (;;) {
     const std::size_t used = data.size();
     data.resize(used + kChunk);

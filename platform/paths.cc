@@ -86,7 +86,7 @@ std::string ProgramPath(const std::string& argv0, const System& system, FileSyst
   if (name.find('/') != std::string::npos)
     return Absolute(name, system);
   for (const std::string& dir : SearchPath(system)) {
-    const std::string candidate = JoinPath(Absolute(dir, system), name);
+    std::string candidate = JoinPath(Absolute(dir, system), name);
     if (IsFile(fs, candidate))
       return candidate;
   }
@@ -122,7 +122,7 @@ std::string FindProgram(const std::string& name, const System& system, FileSyste
   for (const std::string& dir : SearchPath(system))
     dirs.push_back(Absolute(dir, system));
   for (const std::string& dir : dirs) {
-    const std::string candidate = FindNoCase(fs, dir, name);
+    std::string candidate = FindNoCase(fs, dir, name);
     if (IsFile(fs, candidate))
       return candidate;
   }
