@@ -15,7 +15,8 @@ KeyCode UpperCase(std::uint8_t ch) {
 }
 
 // Scan codes the command reader passes on; the others (Esc, digits and
-// editing keys reported as extended, keypad oddities) are ignored.
+// Backspace reported as extended, punctuation, shift keys, keypad oddities)
+// are ignored.
 bool CommandScan(std::uint8_t s) {
   return s == 15 || (s >= 16 && s <= 25) || (s >= 30 && s <= 38) || (s >= 44 && s <= 50) ||
          (s >= 59 && s <= 68) || (s >= 71 && s <= 73) || s == 75 || s == 77 ||
@@ -84,7 +85,9 @@ std::optional<KeyCode> Keyboard::MouseKey(int park_col, int park_row) {
   std::optional<KeyCode> code;
   if (left != right) {
     code = left ? key::kEnter : key::kEsc;
-    // Let the button settle, then forget the presses it left behind.
+    // Let the button settle, then forget the presses it left behind. A held
+    // button repeats without waiting for input, so show the screen first.
+    screen_.Present();
     screen_.clock().SleepMs(kButtonSettleMs);
     input_.ClearPresses(right);
   }
