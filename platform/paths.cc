@@ -192,8 +192,4 @@ std::string CommandProcessor(const System& system) {
   return "/bin/sh";
 }
 
-void PromptForShell(const std::string& text, System& system) {
-  system.SetEnv("PROMPT", text);
-}
-
 }  // namespace tessel

@@ -66,7 +66,4 @@ std::string QuoteForShell(const std::string& text);
 // COMSPEC when set, else SHELL, else /bin/sh.
 std::string CommandProcessor(const System& system);
 
-// Makes a command processor started next show text as its prompt.
-void PromptForShell(const std::string& text, System& system);
-
 }  // namespace tessel

@@ -257,13 +257,5 @@ TEST(CommandProcessorTest, ComspecThenShellThenBinSh) {
   EXPECT_EQ(CommandProcessor(system), "/bin/bash");
 }
 
-TEST(PromptForShellTest, SetsPromptForChildren) {
-  FakeSystem system;
-  system.env = {{"PROMPT", "[$p]"}};
-  PromptForShell("Type EXIT to return$_[$p]", system);
-  EXPECT_EQ(system.GetEnv("PROMPT"), "Type EXIT to return$_[$p]");
-  EXPECT_EQ(system.env.size(), 1u);
-}
-
 }  // namespace
 }  // namespace tessel
