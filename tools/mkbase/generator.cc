@@ -1,0 +1,754 @@
+// The sample-base generator. Everything drawn comes from one seeded
+// generator of our own, so a seed gives the same bytes on every machine.
+#include "tools/mkbase/generator.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "msgbase/index_rebuild.h"
+#include "msgbase/msg_text.h"
+
+namespace tessel::mkbase {
+
+namespace {
+
+// splitmix64: small, fast and the same everywhere.
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // 0 .. n-1 (n > 0).
+  int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+  bool Percent(int p) { return Below(100) < p; }
+  template <typename T, std::size_t N>
+  const T& Pick(const std::array<T, N>& items) {
+    return items[static_cast<std::size_t>(Below(static_cast<int>(N)))];
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+constexpr std::array<std::string_view, 48> kFirstNames = {
+    "Peter",   "Michael", "Thomas",  "Andreas", "Stefan",  "Frank",   "Klaus",  "Jan",
+    "Marcus",  "Ralf",    "Joerg",   "Uwe",     "Bernd",   "Dirk",    "Holger", "Sabine",
+    "Petra",   "Monika",  "Claudia", "Susanne", "John",    "Robert",  "David",  "James",
+    "William", "Richard", "Charles", "Mary",    "Linda",   "Barbara", "Susan",  "Karen",
+    "Henk",    "Pieter",  "Willem",  "Bart",    "Erik",    "Lars",    "Anders", "Nils",
+    "Marco",   "Luca",    "Giorgio", "Pierre",  "Jacques", "Alain",   "Mark",   "Paul"};
+constexpr std::array<std::string_view, 40> kLastNames = {
+    "Mueller",  "Schmidt",  "Schneider", "Fischer",  "Weber",   "Meyer",     "Wagner",   "Becker",
+    "Schulz",   "Hoffmann", "Koch",      "Richter",  "Klein",   "Wolf",      "Smith",    "Johnson",
+    "Williams", "Brown",    "Jones",     "Miller",   "Davis",   "Wilson",    "Anderson", "Taylor",
+    "de Vries", "van Dijk", "Jansen",    "Bakker",   "Visser",  "Andersson", "Nilsson",  "Berg",
+    "Rossi",    "Bianchi",  "Dubois",    "Lefebvre", "O'Brien", "McDonald",  "Baker",    "Hughes"};
+constexpr std::array<std::string_view, 10> kHandles = {"Shadow",   "Johnny B",  "Zorro", "Mike K.",
+                                                       "DarkStar", "Night Owl", "Viper", "Maverick",
+                                                       "Peter W.", "Hacker X"};
+constexpr std::array<std::string_view, 40> kSubjects = {"New BBS software",
+                                                        "Modem problems",
+                                                        "Looking for a 28.8 modem",
+                                                        "Linux on a 386?",
+                                                        "Echomail rules",
+                                                        "Nodelist update",
+                                                        "Best file archiver",
+                                                        "Help with FOSSIL driver",
+                                                        "Weekend meeting",
+                                                        "Turbo Pascal question",
+                                                        "Mailer setup",
+                                                        "Points wanted",
+                                                        "Sysop meeting in Hamburg",
+                                                        "CD-ROM drives",
+                                                        "Virus warning",
+                                                        "Selling my old Amiga",
+                                                        "Hard disk crash",
+                                                        "Routing problems",
+                                                        "Test message",
+                                                        "Welcome to the echo",
+                                                        "Moderator's note",
+                                                        "Shareware registration",
+                                                        "Printer drivers",
+                                                        "Memory managers",
+                                                        "Tosser configuration",
+                                                        "DESQview tips",
+                                                        "Holiday greetings",
+                                                        "Ham radio packet",
+                                                        "ISDN cards",
+                                                        "Files missing",
+                                                        "Crosspost?",
+                                                        "C++ templates",
+                                                        "Soundblaster IRQ",
+                                                        "Games for the weekend",
+                                                        "The new nodelist format",
+                                                        "Offline readers",
+                                                        "Door programs",
+                                                        "Long distance charges",
+                                                        "Backup strategies",
+                                                        "Chess by mail"};
+constexpr std::array<std::string_view, 5> kJunkPrefixes = {"Re: ", "RE: ", "Re^2: ", "(R) ",
+                                                           "Re:Re: "};
+constexpr std::array<std::string_view, 24> kSentences = {
+    "I have been running this setup for a few weeks now and it works quite well.",
+    "Does anybody know where I can get the latest version?",
+    "The manual says nothing about it, so I tried it myself.",
+    "After changing the init string the modem connects at full speed.",
+    "Please do not crosspost this message to other echoes.",
+    "My board runs on a 486 with 8 MB of memory and two hard disks.",
+    "The tosser complains about duplicate messages every night.",
+    "I will bring some disks to the next meeting.",
+    "Thanks for your help, it saved me a lot of time.",
+    "Maybe the problem is the cable and not the modem.",
+    "We should discuss this in netmail instead.",
+    "The new version fixes most of the bugs I reported.",
+    "Let me know if you need the configuration files.",
+    "It took me all weekend to find the right setting.",
+    "I agree with what you wrote in your last message.",
+    "The nodelist compiler needs about ten minutes here.",
+    "Is there a FAQ for this echo somewhere?",
+    "Our hub polls twice a night, so mail takes a day.",
+    "You can freq the file from my system during ZMH.",
+    "That sounds like a problem with the FOSSIL driver.",
+    "I have never seen that error message before.",
+    "Please send me a copy of your batch files.",
+    "The price of hard disks keeps falling every month.",
+    "Greetings from the north, where it is raining again."};
+constexpr std::array<std::string_view, 12> kSystemNames = {
+    "The Lighthouse BBS", "Harbour Point",     "Midnight Express", "Data Dungeon",
+    "Blue Wave Station",  "North Sea Online",  "Elbe Mailbox",     "Cyber Cafe BBS",
+    "The Old Mill",       "Twilight Zone BBS", "Hanse Connection", "Silicon Valley East"};
+constexpr std::array<std::string_view, 40> kFolderNames = {"Netmail",
+                                                           "Sysop Chat",
+                                                           "Local Chat",
+                                                           "BBS Software",
+                                                           "Mailer Support",
+                                                           "Modems and Cables",
+                                                           "Programming in C",
+                                                           "Turbo Pascal",
+                                                           "Linux Users",
+                                                           "Amiga Corner",
+                                                           "Atari ST",
+                                                           "Ham Radio",
+                                                           "Games",
+                                                           "For Sale",
+                                                           "Announcements",
+                                                           "Nodelist Updates",
+                                                           "File Echo Talk",
+                                                           "Hardware Help",
+                                                           "Windows",
+                                                           "OS/2 Users",
+                                                           "Science",
+                                                           "Books",
+                                                           "Music",
+                                                           "Movies",
+                                                           "Cooking",
+                                                           "Travel",
+                                                           "Politics",
+                                                           "Humour",
+                                                           "Virus Alerts",
+                                                           "Points Only",
+                                                           "Region Echo",
+                                                           "Net Echo",
+                                                           "Zone Echo",
+                                                           "International",
+                                                           "Beginners",
+                                                           "Offline Readers",
+                                                           "Door Games",
+                                                           "Databases",
+                                                           "Graphics",
+                                                           "Test Echo"};
+constexpr std::array<std::string_view, 6> kBadDates = {"12-31-90", "07-04-85", "00-00-00",
+                                                       "13-45-94", "01-01-79", "06-15-88"};
+constexpr std::array<int, 8> kNets = {2490, 2491, 2410, 240, 246, 280, 1011, 2400};
+
+struct Address {
+  int zone = 2;
+  int net = 2490;
+  int node = 1;
+  int point = 0;
+  std::string Text() const {
+    std::string s = std::to_string(zone) + ":" + std::to_string(net) + "/" + std::to_string(node);
+    if (point != 0)
+      s += "." + std::to_string(point);
+    return s;
+  }
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::string TwoDigits(int v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d", v % 100);
+  return b;
+}
+
+// Civil date of a day count from 1 January 1970.
+void CivilFromDays(int z, int* year, int* month, int* day) {
+  z += 719468;
+  const int era = (z >= 0 ? z : z - 146096) / 146097;
+  const int doe = z - era * 146097;
+  const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int mp = (5 * doy + 2) / 153;
+  *day = doy - (153 * mp + 2) / 5 + 1;
+  *month = mp < 10 ? mp + 3 : mp - 9;
+  *year = yoe + era * 400 + (*month <= 2 ? 1 : 0);
+}
+
+constexpr int kFirstDay = 8766;  // 1 January 1994
+constexpr int kDaySpan = 1095;   // three years of traffic
+
+std::string PersonName(Rng& rng) {
+  return std::string(rng.Pick(kFirstNames)) + " " + std::string(rng.Pick(kLastNames));
+}
+
+std::string FirstWord(std::string_view name) {
+  return std::string(name.substr(0, std::min(name.size(), name.find(' '))));
+}
+
+// One paragraph of sentences; long ones wrapped with soft returns where an
+// editor would have broken the line.
+std::string Paragraph(Rng& rng, int sentences, bool soft_returns) {
+  std::string p;
+  std::size_t line_start = 0;
+  for (int s = 0; s < sentences; ++s) {
+    std::string_view sentence = rng.Pick(kSentences);
+    if (!p.empty()) {
+      if (soft_returns && p.size() - line_start + sentence.size() > 70) {
+        p += kSoftReturn;
+        line_start = p.size();
+      } else {
+        p += ' ';
+      }
+    }
+    p += sentence;
+  }
+  return p;
+}
+
+struct Draft {
+  MsgHdr header;
+  std::string text;
+  std::string msgid;
+  Address author;
+};
+
+class Generator {
+ public:
+  explicit Generator(const Options& options) : o_(options), rng_(options.seed) {
+    own_.zone = o_.zone;
+    own_.net = o_.net;
+    own_.node = o_.node;
+    own_.point = o_.point;
+  }
+
+  Summary Run();
+
+ private:
+  Address RandomAddress() {
+    Address a;
+    a.zone = rng_.Percent(90) ? o_.zone : 1 + rng_.Below(6);
+    a.net = rng_.Pick(kNets);
+    a.node = 1 + rng_.Below(400);
+    a.point = rng_.Percent(20) ? 1 + rng_.Below(30) : 0;
+    return a;
+  }
+  std::string MsgIdFor(const Address& a) {
+    char serial[16];
+    std::snprintf(serial, sizeof serial, "%08x", static_cast<unsigned>(rng_.Next()));
+    std::string id = a.Text();
+    if (rng_.Percent(30))
+      id += "@" + o_.domain;
+    return id + " " + serial;
+  }
+  int EchoBoard() { return o_.folders > 1 ? 2 + rng_.Below(o_.folders - 1) : 1; }
+  std::string Body(const Draft& d, const Draft* parent, std::size_t target, std::string_view eol);
+  void MakeMessage(std::uint32_t i);
+  void MakeDuplicate(std::uint32_t i, std::uint32_t of);
+
+  const Options& o_;
+  Rng rng_;
+  Address own_;
+  std::vector<Draft> drafts_;
+  std::vector<std::vector<std::uint32_t>> open_threads_ =
+      std::vector<std::vector<std::uint32_t>>(kFolderCount + 1);
+  std::uint32_t blocks_used_ = 0;
+  Summary s_;
+};
+
+std::string Generator::Body(const Draft& d, const Draft* parent, std::size_t target,
+                            std::string_view eol) {
+  std::string t;
+  const MsgHdr& h = d.header;
+  const std::string to_first = FirstWord(h.whoto);
+  t += "Hello " + (to_first.empty() ? std::string("All") : to_first) + ",";
+  t += eol;
+  t += eol;
+  if (parent != nullptr) {
+    const std::string initials =
+        std::string(1, parent->header.whofrom.empty() ? 'X' : parent->header.whofrom[0]);
+    t += " " + initials + "> " + std::string(rng_.Pick(kSentences));
+    t += eol;
+    t += eol;
+  }
+  const bool soft = rng_.Percent(40);
+  while (t.size() < target) {
+    t += Paragraph(rng_, 1 + rng_.Below(4), soft);
+    t += eol;
+    t += eol;
+  }
+  t += "Regards, " + FirstWord(h.whofrom);
+  t += eol;
+  return t;
+}
+
+void Generator::MakeMessage(std::uint32_t i) {
+  Draft d;
+  MsgHdr& h = d.header;
+  h.msgnum = static_cast<std::int16_t>(i + 1);
+  const bool netmail = rng_.Percent(5);
+  h.board = static_cast<std::uint8_t>(netmail ? 1 : EchoBoard());
+  if (!netmail && o_.scan_cases && o_.folders < kFolderCount && rng_.Percent(1)) {
+    h.board = static_cast<std::uint8_t>(o_.folders + 1 + rng_.Below(kFolderCount - o_.folders));
+    s_.undefined_folders.push_back(i);
+  }
+
+  int y = 0, m = 0, day = 0;
+  CivilFromDays(kFirstDay + static_cast<int>(std::int64_t{i} * kDaySpan / o_.messages), &y, &m,
+                &day);
+  h.postdate = TwoDigits(m) + "-" + TwoDigits(day) + "-" + TwoDigits(y);
+  if (o_.scan_cases && rng_.Percent(1)) {
+    h.postdate = std::string(rng_.Pick(kBadDates));
+    s_.questionable_dates.push_back(i);
+  }
+  h.posttime = TwoDigits(rng_.Below(24)) + ":" + TwoDigits(rng_.Below(60));
+
+  d.author = RandomAddress();
+  h.whofrom = PersonName(rng_);
+  if (o_.scan_cases && rng_.Percent(2)) {
+    h.whofrom = Lower(h.whofrom);
+    s_.lower_case_names.push_back(i);
+  } else if (o_.scan_cases && rng_.Percent(2)) {
+    h.whofrom = std::string(rng_.Pick(kHandles));
+    s_.handles.push_back(i);
+  }
+  const bool to_sysop = rng_.Percent(4);
+  if (to_sysop) {
+    h.whoto = o_.user;
+  } else if (netmail || rng_.Percent(35)) {
+    h.whoto = PersonName(rng_);
+  } else {
+    h.whoto = "All";
+  }
+
+  // A reply continues an open thread of the same folder.
+  Draft* parent = nullptr;
+  auto& threads = open_threads_[h.board];
+  if (!threads.empty() && rng_.Percent(30)) {
+    const std::size_t pick =
+        threads.size() - 1 -
+        static_cast<std::size_t>(rng_.Below(std::min<int>(8, static_cast<int>(threads.size()))));
+    const std::uint32_t p = threads[pick];
+    parent = &drafts_[p];
+    threads.erase(threads.begin() + static_cast<std::ptrdiff_t>(pick));
+    parent->header.nextreply = static_cast<std::uint16_t>(h.msgnum);
+    h.prevreply = static_cast<std::uint16_t>(parent->header.msgnum);
+    h.subject = parent->header.subject;
+    s_.replies.push_back(i);
+  } else {
+    h.subject = std::string(rng_.Pick(kSubjects));
+  }
+  if (o_.scan_cases && rng_.Percent(3)) {
+    h.subject = std::string(rng_.Pick(kJunkPrefixes)) + h.subject;
+    s_.subject_junk.push_back(i);
+  }
+  if (o_.scan_cases && rng_.Percent(1)) {
+    // A control or high byte where only 32 .. 126 belong.
+    static constexpr std::array<char, 4> kIllegal = {'\t', '\x07', '\xE1', '\x84'};
+    std::string& field = rng_.Percent(50) ? h.subject : h.whofrom;
+    field.insert(static_cast<std::size_t>(rng_.Below(static_cast<int>(field.size()) + 1)), 1,
+                 rng_.Pick(kIllegal));
+    s_.illegal_chars.push_back(i);
+  }
+
+  h.orignet = static_cast<std::uint16_t>(d.author.net);
+  h.orignode = static_cast<std::uint16_t>(d.author.node);
+  h.origzone = static_cast<std::uint8_t>(d.author.zone);
+  h.destnet = static_cast<std::uint16_t>(own_.net);
+  h.destnode = static_cast<std::uint16_t>(own_.node);
+  h.destzone = static_cast<std::uint8_t>(own_.zone);
+  h.timesread = static_cast<std::uint16_t>(rng_.Below(20));
+  if (netmail) {
+    h.msgattr = kMsgNetmail | kMsgPrivate;
+    if (rng_.Percent(30))
+      h.netattr |= kNetKillSent;
+    if (rng_.Percent(10))
+      h.netattr |= kNetCrash;
+    if (rng_.Percent(5))
+      h.netattr |= kNetFileAttach;
+    s_.netmail.push_back(i);
+  }
+  if (to_sysop) {
+    s_.unread_to_sysop.push_back(i);
+  } else if (rng_.Percent(40)) {
+    h.msgattr |= kMsgReceived;
+  }
+  if (!to_sysop && !netmail && rng_.Percent(5)) {
+    h.whofrom = o_.user;
+    h.msgattr |= kMsgLocal;
+    d.author = own_;
+    h.orignet = static_cast<std::uint16_t>(own_.net);
+    h.orignode = static_cast<std::uint16_t>(own_.node);
+    h.origzone = static_cast<std::uint8_t>(own_.zone);
+  }
+
+  const std::string_view eol = rng_.Percent(10) ? "\r\n" : "\r";
+  std::string kludges;
+  if (netmail) {
+    // Half of the netmail came in for this system, half went out from it.
+    Address from = d.author;
+    Address to = own_;
+    if (rng_.Percent(50)) {
+      from = own_;
+      to = RandomAddress();
+      d.author = own_;
+      h.whofrom = o_.user;
+      h.msgattr |= kMsgLocal;
+    }
+    h.origzone = static_cast<std::uint8_t>(from.zone);
+    h.orignet = static_cast<std::uint16_t>(from.net);
+    h.orignode = static_cast<std::uint16_t>(from.node);
+    h.destzone = static_cast<std::uint8_t>(to.zone);
+    h.destnet = static_cast<std::uint16_t>(to.net);
+    h.destnode = static_cast<std::uint16_t>(to.node);
+    kludges += std::string(kIntlKludge) + " " + std::to_string(to.zone) + ":" +
+               std::to_string(to.net) + "/" + std::to_string(to.node) + " " +
+               std::to_string(from.zone) + ":" + std::to_string(from.net) + "/" +
+               std::to_string(from.node) + "\r";
+    if (from.point != 0)
+      kludges +=
+          "\x01"
+          "FMPT " +
+          std::to_string(from.point) + "\r";
+    if (to.point != 0)
+      kludges +=
+          "\x01"
+          "TOPT " +
+          std::to_string(to.point) + "\r";
+  }
+  d.msgid = MsgIdFor(d.author);
+  kludges += std::string(kMsgIdKludge) + d.msgid + "\r";
+  if (parent != nullptr && !parent->msgid.empty()) {
+    kludges += std::string(kReplyKludge) + parent->msgid + "\r";
+  }
+  kludges += "\x01PID: Tessel mkbase\r";
+
+  std::string tail;
+  if (!netmail) {
+    tail += std::string("--- Tessel mkbase") + std::string(eol);
+    tail += std::string(kOriginPrefix) + std::string(rng_.Pick(kSystemNames)) + " (" +
+            d.author.Text() + ")" + std::string(eol);
+    tail += "SEEN-BY: " + std::to_string(own_.net) + "/" + std::to_string(own_.node) + " " +
+            std::to_string(d.author.node) + "\r";
+    tail +=
+        "\x01PATH: " + std::to_string(d.author.net) + "/" + std::to_string(d.author.node) + "\r";
+  }
+
+  // Text lengths are drawn so that the base stays within the 65536 blocks
+  // MSGTXT.BBS can address.
+  const std::uint32_t remaining = static_cast<std::uint32_t>(o_.messages) - i;
+  const std::uint32_t budget = std::max<std::uint32_t>(
+      1, (kMaxBlockNumber + 1 - std::min(blocks_used_, kMaxBlockNumber)) / remaining);
+  const int max_blocks = static_cast<int>(std::min<std::uint32_t>(12, 2 * budget - 1));
+  const int blocks = 1 + rng_.Below(max_blocks);
+  const std::size_t fixed = kludges.size() + tail.size();
+  const std::size_t target_total = static_cast<std::size_t>(blocks - 1) * txt::kTextMax + 60 +
+                                   static_cast<std::size_t>(rng_.Below(180));
+  const std::size_t target = target_total > fixed + 40 ? target_total - fixed : 40;
+  d.text = kludges + Body(d, parent, target, eol) + tail;
+  if (rng_.Percent(3)) {
+    h.msgattr |= kMsgDeleted;
+    s_.deleted.push_back(i);
+  } else {
+    open_threads_[h.board].push_back(i);
+  }
+  drafts_.push_back(std::move(d));
+  blocks_used_ +=
+      static_cast<std::uint32_t>((drafts_.back().text.size() + txt::kTextMax - 1) / txt::kTextMax);
+}
+
+void Generator::MakeDuplicate(std::uint32_t i, std::uint32_t of) {
+  Draft d = drafts_[of];
+  d.header.msgnum = static_cast<std::int16_t>(i + 1);
+  d.header.msgattr = static_cast<std::uint8_t>(d.header.msgattr & ~kMsgDeleted);
+  d.header.prevreply = 0;
+  d.header.nextreply = 0;
+  blocks_used_ += static_cast<std::uint32_t>((d.text.size() + txt::kTextMax - 1) / txt::kTextMax);
+  drafts_.push_back(std::move(d));
+  s_.duplicates.push_back(i);
+}
+
+Summary Generator::Run() {
+  drafts_.reserve(static_cast<std::size_t>(o_.messages));
+  for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(o_.messages); ++i) {
+    const bool dupe = o_.scan_cases && i > 0 && rng_.Percent(1);
+    std::uint32_t of = 0;
+    if (dupe)
+      of = static_cast<std::uint32_t>(rng_.Below(static_cast<int>(i)));
+    const std::uint32_t remaining = static_cast<std::uint32_t>(o_.messages) - i;
+    const std::uint32_t free_blocks = kMaxBlockNumber + 1 - std::min(blocks_used_, kMaxBlockNumber);
+    const bool fits =
+        dupe && !IsDeleted(drafts_[of].header) &&
+        (drafts_[of].text.size() + txt::kTextMax - 1) / txt::kTextMax <= free_blocks / remaining;
+    if (fits) {
+      MakeDuplicate(i, of);
+    } else {
+      MakeMessage(i);
+    }
+  }
+  for (Draft& d : drafts_) {
+    s_.headers.push_back(std::move(d.header));
+    s_.texts.push_back(std::move(d.text));
+    s_.msgids.push_back(std::move(d.msgid));
+  }
+  drafts_.clear();
+  return std::move(s_);
+}
+
+std::string FolderName(int board) {
+  if (board <= static_cast<int>(kFolderNames.size())) {
+    return std::string(kFolderNames[static_cast<std::size_t>(board - 1)]);
+  }
+  return "Echo Area " + std::to_string(board);
+}
+
+std::string RightAligned(int v, int width) {
+  std::string s = std::to_string(v);
+  if (static_cast<int>(s.size()) < width)
+    s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+  return s;
+}
+
+std::string IniText(const Options& o, const Summary& s) {
+  std::vector<std::string> lines = {
+      "; Sample configuration written by tessel-mkbase (seed " + std::to_string(o.seed) + ")",
+      ";",
+      "[network]                  ; section is mandatory",
+      "zone   =" + RightAligned(o.zone, 4),
+      "net    =" + RightAligned(o.net, 4),
+      "node   =" + RightAligned(o.node, 4),
+  };
+  if (o.point != 0) {
+    lines.push_back("point  =" + RightAligned(o.point, 4) +
+                    "               ; required only if point > 0");
+  }
+  lines.push_back("user   = " + o.user);
+  if (!o.domain.empty())
+    lines.push_back("domain = " + o.domain);
+  lines.insert(lines.end(), {";", ";", "[paths]                    ; section is mandatory",
+                             "netmail  = " + s.netmail_dir, "QuickBBS = " + s.base_dir, ";", ";",
+                             "[folders]                  ; section is mandatory"});
+  for (int b = 1; b <= o.folders; ++b) {
+    lines.push_back(RightAligned(b, 3) + " = " + FolderName(b));
+  }
+  lines.insert(
+      lines.end(),
+      {";", ";", "[settings]              ; section is optional",
+       "accessmode   = R/W      ; toggles the file open mode for Msghdr.Bbs",
+       "fastkeyboard = off      ; toggles keyboard repeat and response rates",
+       "headerview   = off      ; toggles if pressing <cr> shows header or text",
+       "hexnumbers   = off      ; toggles between hexadecimal and decimal number format",
+       "mouse        = off      ; toggles mouse support of F10 menu",
+       "print2file   = on       ; toggles if Alt-P goes to printer or disk file",
+       "shortcuts    = off      ; toggles if Alt-keys are shortcuts or call the menu",
+       "sprintformat = off      ; toggles if output is ASCII or Sprint format",
+       "synchronized = off      ; toggles synchronization of lastread pointers",
+       "wisdom       = on       ; toggles question marks and character checking", ";", "; <eof>"});
+  std::string text;
+  for (const std::string& l : lines)
+    text += l + "\r\n";
+  return text;
+}
+
+Status WriteFile(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> data) {
+  Status st = WriteWholeFile(fs, path, data);
+  if (!st)
+    return Status::Error("Unable to write " + path + ": " + st.message());
+  return Status::Ok();
+}
+
+Status WriteFile(FileSystem& fs, const std::string& path, std::string_view text) {
+  return WriteFile(fs, path,
+                   std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace
+
+Status ValidateOptions(const Options& o) {
+  if (o.messages < 1 || o.messages > kMaxMessages) {
+    return Status::Error("the number of messages must be 1 .. 32767");
+  }
+  if (o.folders < 1 || o.folders > kFolderCount) {
+    return Status::Error("the number of folders must be 1 .. 200");
+  }
+  if (o.user.empty() || o.user.size() > 35)
+    return Status::Error("the user name must be 1 .. 35 characters");
+  if (o.zone < 1 || o.zone > 255 || o.net < 0 || o.net > 65535 || o.node < 0 || o.node > 65535 ||
+      o.point < 0 || o.point > 65535) {
+    return Status::Error("the address must be zone 1 .. 255, net, node and point 0 .. 65535");
+  }
+  return Status::Ok();
+}
+
+Result<Summary> WriteSampleBase(FileSystem& fs, const std::string& dir, const Options& o) {
+  Status valid = ValidateOptions(o);
+  if (!valid)
+    return valid;
+  if (!fs.IsDirectory(dir)) {
+    Status made = fs.MakeDirectory(dir);
+    if (!made)
+      return Status::Error("Unable to make directory " + dir + ": " + made.message());
+  }
+  const std::string base_dir = o.base_subdir.empty() ? dir : JoinPath(dir, o.base_subdir);
+  if (!fs.IsDirectory(base_dir)) {
+    Status made = fs.MakeDirectory(base_dir);
+    if (!made)
+      return Status::Error("Unable to make directory " + base_dir + ": " + made.message());
+  }
+
+  Generator generator(o);
+  Summary s = generator.Run();
+  s.base_dir = base_dir;
+  s.netmail_dir = JoinPath(dir, o.netmail_name);
+  s.ini_path = JoinPath(dir, o.ini_name);
+  for (int b = 1; b <= o.folders; ++b)
+    s.folder_names.push_back(FolderName(b));
+
+  // MSGTXT.BBS: every block but a text's last holds 255 bytes.
+  std::vector<std::uint8_t> txt;
+  std::uint32_t next_block = 0;
+  for (std::size_t n = 0; n < s.headers.size(); ++n) {
+    std::string& text = s.texts[n];
+    std::uint32_t blocks =
+        static_cast<std::uint32_t>((text.size() + txt::kTextMax - 1) / txt::kTextMax);
+    // The drawn lengths keep within the addressable blocks; this only guards.
+    const std::uint32_t room = kMaxBlockNumber + 1 - next_block;
+    if (blocks > room) {
+      blocks = room;
+      text.resize(std::size_t{blocks} * txt::kTextMax);
+    }
+    MsgHdr& h = s.headers[n];
+    h.startblock = static_cast<std::uint16_t>(std::min(next_block, kMaxBlockNumber));
+    h.numblocks = static_cast<std::uint16_t>(blocks);
+    for (std::uint32_t b = 0; b < blocks; ++b) {
+      const MsgTxtBlockBytes raw = EncodeMsgTxtBlock(
+          MakeTextBlock(std::string_view(text).substr(std::size_t{b} * txt::kTextMax)));
+      txt.insert(txt.end(), raw.begin(), raw.end());
+    }
+    next_block += blocks;
+  }
+
+  std::vector<std::uint8_t> hdr;
+  hdr.reserve(s.headers.size() * kMsgHdrSize);
+  IndexBuilder index;
+  for (const MsgHdr& h : s.headers) {
+    const MsgHdrBytes raw = EncodeMsgHdr(h);
+    hdr.insert(hdr.end(), raw.begin(), raw.end());
+    index.Add(h);
+  }
+  const IndexImages images = index.Finish();
+
+  // The last-read pointer of each folder stands at about three quarters of
+  // its messages, so every folder has some unread ones.
+  LastRead lastread;
+  std::array<std::vector<std::int16_t>, kFolderCount + 1> numbers;
+  for (const MsgHdr& h : s.headers) {
+    if (ValidFolder(h.board) && !IsDeleted(h))
+      numbers[h.board].push_back(h.msgnum);
+  }
+  for (int b = 1; b <= kFolderCount; ++b) {
+    const auto& list = numbers[static_cast<std::size_t>(b)];
+    if (!list.empty()) {
+      lastread.Set(b, static_cast<std::uint16_t>(list[list.size() * 3 / 4]));
+    }
+  }
+  const LastReadBytes lastread_bytes = EncodeLastRead(lastread);
+
+  const struct {
+    std::string_view name;
+    std::span<const std::uint8_t> data;
+  } files[] = {
+      {kMsgHdrName, hdr},
+      {kMsgTxtName, txt},
+      {kMsgIdxName, images.msgidx},
+      {kMsgToIdxName, images.msgtoidx},
+      {kMsgInfoName, images.msginfo},
+      {kLastReadName, lastread_bytes},
+  };
+  for (const auto& f : files) {
+    Status st = WriteFile(fs, BaseFilePath(fs, base_dir, f.name), f.data);
+    if (!st)
+      return st;
+  }
+  if (!fs.IsDirectory(s.netmail_dir)) {
+    Status made = fs.MakeDirectory(s.netmail_dir);
+    if (!made) {
+      return Status::Error("Unable to make directory " + s.netmail_dir + ": " + made.message());
+    }
+  }
+  Status ini = WriteFile(fs, s.ini_path, IniText(o, s));
+  if (!ini)
+    return ini;
+  return s;
+}
+
+std::string HelpText() {
+  return R"(Usage: tessel-mkbase [options] DIRECTORY
+
+Writes a complete, self-consistent Hudson message base (MSGHDR.BBS,
+MSGIDX.BBS, MSGTOIDX.BBS, MSGINFO.BBS, MSGTXT.BBS, LASTREAD.BBS), an INI file
+for it and an empty netmail directory into DIRECTORY (made when missing).
+The same options and seed always give the same bytes.
+
+Options:
+  --seed N            seed of the generator (default 1)
+  --messages N        number of messages, 1 .. 32767 (default 500)
+  --folders N         defined folders 1 .. N, 1 .. 200 (default 12);
+                      folder 1 holds the netmail
+  --no-scan-cases     leave out the cases the tagging scans look for
+  --address Z:N/F[.P] own network address (default 2:2490/1)
+  --user NAME         system operator's name (default "Tessel Sysop")
+  --domain NAME       network domain (default fidonet; empty: none)
+  --ini NAME          INI file name inside DIRECTORY (default tessel.ini)
+  --netmail NAME      netmail directory inside DIRECTORY (default netmail)
+  --base-subdir NAME  put the base files into DIRECTORY/NAME instead of
+                      DIRECTORY itself
+  --summary           print what was written (counts of each kind)
+  --help              show this text
+
+Shares of the messages:
+  deleted 3%, netmail 5% (INTL, FMPT, TOPT; half incoming, half outgoing),
+  unread mail to the system operator 4%, replies 30% (REPLY kludge,
+  prevreply/nextreply linked); every text has an MSGID kludge, echomail has
+  tear and origin lines, some texts use soft returns or CR LF.
+Scan cases (unless --no-scan-cases):
+  lower-case-only From names 2%, handle-like From names 2%, "Re:"-style
+  junk in subjects 3%, illegal characters in header fields 1%,
+  questionable dates 1%, messages of undefined folders 1% (only with fewer
+  than 200 folders), duplicates of an earlier message 1%.
+)";
+}
+
+}  // namespace tessel::mkbase
