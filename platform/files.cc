@@ -363,6 +363,14 @@ bool FileExistsNoCase(FileSystem& fs, const std::string& dir, const std::string&
   return fs.Exists(path) && !fs.IsDirectory(path);
 }
 
+std::string FindPathNoCase(FileSystem& fs, const std::string& path) {
+  return FindNoCase(fs, DirName(path), BaseName(path));
+}
+
+bool FileExists(FileSystem& fs, const std::string& path) {
+  return FileExistsNoCase(fs, DirName(path), BaseName(path));
+}
+
 namespace {
 
 // Glob match of '*' (any run, also empty) and '?' (one character), ignoring

@@ -106,4 +106,11 @@ std::size_t FileCount(FileSystem& fs, const std::string& wildcard_path);
 // Sum of the sizes of the files matching a wildcard path.
 std::uint64_t FilesSize(FileSystem& fs, const std::string& wildcard_path);
 
+// A whole path with its file name found case-insensitively in its directory
+// (the directories themselves as given).
+std::string FindPathNoCase(FileSystem& fs, const std::string& path);
+// True when a file (not a directory) matches the path, its name found
+// case-insensitively.
+bool FileExists(FileSystem& fs, const std::string& path);
+
 }  // namespace tessel

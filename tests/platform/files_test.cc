@@ -233,6 +233,10 @@ TEST_F(RealFilesTest, FindNoCasePrefersTheExactNameThenAnyCase) {
   EXPECT_FALSE(FileExistsNoCase(fs_, d, "MSGTXT.BBS"));
   ASSERT_TRUE(fs_.MakeDirectory(d + "/Sub").ok());
   EXPECT_FALSE(FileExistsNoCase(fs_, d, "SUB"));  // a directory is not a file
+  EXPECT_EQ(FindPathNoCase(fs_, d + "/MSGHDR.BBS"), d + "/msghdr.bbs");
+  EXPECT_TRUE(FileExists(fs_, d + "/MSGHDR.BBS"));
+  EXPECT_FALSE(FileExists(fs_, d + "/Sub"));
+  EXPECT_FALSE(FileExists(fs_, d + "/LASTREAD"));
 }
 
 TEST(WildcardMatchTest, Table) {
