@@ -159,10 +159,11 @@ std::vector<std::string> IniFileLines(const Settings& s, const LocalDateTime& no
   if (!domain.empty())
     out.push_back("domain = " + domain);
   out.insert(out.end(), {";", ";", "[paths]                    ; section is mandatory",
-                         "netmail  = " + s.netmail_dir, "QuickBBS = " + s.base_dir});
+                         "netmail  = " + Written(s.configured.netmail, s.netmail_dir),
+                         "QuickBBS = " + Written(s.configured.quickbbs, s.base_dir)});
   if (!s.logfile.empty())
-    out.push_back("logfile  = " + s.logfile);
-  out.insert(out.end(), {"temp     = " + s.temp_dir, ";", ";",
+    out.push_back("logfile  = " + Written(s.configured.logfile, s.logfile));
+  out.insert(out.end(), {"temp     = " + Written(s.configured.temp, s.temp_dir), ";", ";",
                          "[folders]                  ; section is mandatory"});
   for (int folder = 1; folder <= kFolderCount; ++folder) {
     if (s.folders.Defined(folder)) {
@@ -201,9 +202,9 @@ std::vector<std::string> IniFileLines(const Settings& s, const LocalDateTime& no
                      "toggles question marks and character checking",
              });
   if (!s.printfile.empty())
-    out.push_back("printfile    = " + s.printfile);
+    out.push_back("printfile    = " + Written(s.configured.printfile, s.printfile));
   if (!s.taglist.empty())
-    out.push_back("taglist      = " + s.taglist);
+    out.push_back("taglist      = " + Written(s.configured.taglist, s.taglist));
   out.insert(out.end(), {";", ";", "; settings for " + s.user_name + ", " + s.address_text,
                          "; as of " + TimestampText(now), ";", "; <eof> " + s.ini_path});
   return out;

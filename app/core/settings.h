@@ -181,6 +181,19 @@ struct Settings {
   std::string externlink;   // reply-link command
   std::string dos_command;  // default DOS command line (the log viewer)
 
+  // The configured paths as the configuration wrote them (one trailing
+  // separator removed): written back to the INI file unchanged, while the
+  // fields above hold them mapped for use. Empty: write the field above.
+  struct ConfiguredTexts {
+    std::string netmail;
+    std::string quickbbs;
+    std::string logfile;
+    std::string temp;
+    std::string printfile;
+    std::string taglist;
+  };
+  ConfiguredTexts configured;
+
   AudioWindow audio;
   PrinterSettings printer;
   FolderNames folders;
@@ -200,7 +213,8 @@ struct CommandLine {
   bool nomouse = false;
   bool help = false;
   bool has_path = false;  // a -p option was given
-  std::string path;       // its directory (79 characters); empty: start directory
+  std::string path;       // its directory, ready for use (empty: the start directory)
+  std::string path_text;  // the directory as typed, for writing back
 };
 
 // A text cut to at most max characters.

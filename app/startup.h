@@ -1,0 +1,35 @@
+// The program's main routine: start-up up to the main loop, the main loop,
+// and the end of a run. Every way out ends with exit status 0.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tessel {
+
+struct Context;
+
+// The compilation date as a day number (19 October 1991): a system date
+// before it is refused.
+inline constexpr int kCompilationDay = 33163;
+
+// Runs the start-up steps up to the main loop: date check, environment,
+// external programs, command line, desktop, help screen, configuration,
+// base directory, names list, presets, loading the list, the log start and
+// swapping. argv holds the program name first. Throws RunEnded when the run
+// ends early (help screen, fatal error, wrong date).
+void StartUp(Context& ctx, const std::vector<std::string>& argv);
+
+// After the main loop: the index rebuild when messages were moved, then the
+// exit summary. Always throws RunEnded.
+[[noreturn]] void FinishRun(Context& ctx);
+
+// The whole run: StartUp, the main loop, FinishRun, with the run-time
+// failure handler around them. Returns the exit status (always 0). The
+// early-stop text of a wrong date is left in *early_text for the caller to
+// print once the terminal is restored. ScriptExhausted of a headless test
+// passes through.
+int RunProgram(Context& ctx, const std::vector<std::string>& argv,
+               std::string* early_text = nullptr);
+
+}  // namespace tessel
