@@ -215,6 +215,10 @@ class PosixSystem : public System {
         }
       }
     }
+    // Ignoring once more drops what arrived meanwhile while blocked (a
+    // program that takes its signals through a descriptor blocks them).
+    sigaction(SIGINT, &ignore, nullptr);
+    sigaction(SIGQUIT, &ignore, nullptr);
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
     return result;

@@ -164,23 +164,36 @@ void CountInterrupt(int) {
 }
 
 TEST_F(EnvironmentTest, InterruptWhileTheChildRunsBelongsToTheChild) {
-  struct sigaction counting {};
-  counting.sa_handler = CountInterrupt;
-  sigemptyset(&counting.sa_mask);
-  struct sigaction old {};
-  ASSERT_EQ(sigaction(SIGINT, &counting, &old), 0);
-  interrupts = 0;
-
   Set("COMSPEC", "/bin/sh");
-  // The child interrupts its parent, as Ctrl-C at the shell reaches the
-  // whole foreground group; the program must neither see it nor die.
-  EXPECT_EQ(RealSystem().RunCommand("kill -INT $PPID; exit 5"), 5);
-  EXPECT_EQ(interrupts, 0);
+  // With the signal caught by a handler, and blocked as by a program that
+  // reads its signals from a descriptor.
+  for (bool blocked : {false, true}) {
+    struct sigaction counting {};
+    counting.sa_handler = CountInterrupt;
+    sigemptyset(&counting.sa_mask);
+    struct sigaction old {};
+    ASSERT_EQ(sigaction(SIGINT, &counting, &old), 0);
+    sigset_t block;
+    sigemptyset(&block);
+    sigaddset(&block, SIGINT);
+    sigset_t old_mask;
+    sigprocmask(blocked ? SIG_BLOCK : SIG_SETMASK, blocked ? &block : nullptr, &old_mask);
+    interrupts = 0;
 
-  struct sigaction after {};
-  sigaction(SIGINT, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, &CountInterrupt);  // the program's handler is back
-  sigaction(SIGINT, &old, nullptr);
+    // The child interrupts its parent, as Ctrl-C at the shell reaches the
+    // whole foreground group; the program must neither see it nor die.
+    EXPECT_EQ(RealSystem().RunCommand("kill -INT $PPID; exit 5"), 5);
+
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGINT)) << "blocked " << blocked;
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    EXPECT_EQ(interrupts, 0) << "blocked " << blocked;
+    struct sigaction after {};
+    sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, &CountInterrupt);  // the program's handler is back
+    sigaction(SIGINT, &old, nullptr);
+  }
 }
 
 TEST(FakeSystemTest, SetEnvReplacesOrAdds) {
