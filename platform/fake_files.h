@@ -15,8 +15,9 @@
 namespace tessel {
 
 // The operations a fault can hit. The File operations (kRead .. kClose) fail
-// on files opened through the FaultyFileSystem; kOpen also covers the
-// FileSystem side of WriteWholeFile, ReadWholeFile and friends.
+// on files opened through the FaultyFileSystem. The helpers of files.h
+// (ReadWholeFile, WriteWholeFile, ListMatching, ...) call these operations,
+// so their failures are made the same way.
 enum class FileOp {
   kOpen,
   kCreateExclusive,
