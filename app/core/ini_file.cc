@@ -48,6 +48,11 @@ std::string Toggle(bool on) {
   return on ? "on " : "off";
 }
 
+// A path as it goes into the file: as configured when it was configured.
+const std::string& Written(const std::string& configured, const std::string& used) {
+  return configured.empty() ? used : configured;
+}
+
 }  // namespace
 
 std::string TrimBlanksTabs(std::string_view text) {
