@@ -40,12 +40,13 @@ TEST(MsgHdrTest, RoundTripAndFieldOffsets) {
   const struct {
     std::size_t offset;
     std::uint8_t value;
-  } kBytes[] = {{0, 0x34},   {1, 0x12},   {2, 0x02},  {4, 0x04},  {6, 0x06},  {8, 0xEE},
-                {9, 0xFF},   {10, 0x08},  {12, 0x0A}, {14, 0x0C}, {16, 0x0E}, {18, 0x10},
-                {20, 0x11},  {21, 0x12},  {22, 0x14}, {23, 0x13}, {24, 0x15}, {25, 0x16},
-                {26, 200},   {27, 5},     {28, '2'},  {33, 8},    {34, '1'},  {42, 35},
-                {43, 'T'},   {78, 12},    {79, 'P'},  {91, 0},    {114, 72},  {186, 'S'}};
-  for (const auto& e : kBytes) EXPECT_EQ(b[e.offset], e.value) << "offset " << e.offset;
+  } kBytes[] = {{0, 0x34},  {1, 0x12},  {2, 0x02},  {4, 0x04},  {6, 0x06},  {8, 0xEE},
+                {9, 0xFF},  {10, 0x08}, {12, 0x0A}, {14, 0x0C}, {16, 0x0E}, {18, 0x10},
+                {20, 0x11}, {21, 0x12}, {22, 0x14}, {23, 0x13}, {24, 0x15}, {25, 0x16},
+                {26, 200},  {27, 5},    {28, '2'},  {33, 8},    {34, '1'},  {42, 35},
+                {43, 'T'},  {78, 12},   {79, 'P'},  {91, 0},    {114, 72},  {186, 'S'}};
+  for (const auto& e : kBytes)
+    EXPECT_EQ(b[e.offset], e.value) << "offset " << e.offset;
   auto back = DecodeMsgHdr(b);
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(*back, h);
@@ -60,7 +61,8 @@ TEST(MsgHdrTest, BytesBehindTheLengthAreNotRead) {
   MsgHdr h = FullHeader();
   h.whofrom = "ab";
   MsgHdrBytes b = EncodeMsgHdr(h);
-  for (std::size_t i = 81; i < 114; ++i) b[i] = 'x';
+  for (std::size_t i = 81; i < 114; ++i)
+    b[i] = 'x';
   EXPECT_EQ(DecodeMsgHdr(b)->whofrom, "ab");
 }
 
@@ -102,7 +104,8 @@ TEST(SmallRecordsTest, RoundTrips) {
   const MsgToIdx to{"* Received *"};
   const MsgToIdxBytes tb = EncodeMsgToIdx(to);
   EXPECT_EQ(tb[0], 12);
-  for (std::size_t i = 13; i < tb.size(); ++i) EXPECT_EQ(tb[i], 0) << i;
+  for (std::size_t i = 13; i < tb.size(); ++i)
+    EXPECT_EQ(tb[i], 0) << i;
   EXPECT_EQ(*DecodeMsgToIdx(tb), to);
   MsgToIdxBytes long_name = tb;
   long_name[0] = 99;
@@ -117,7 +120,7 @@ TEST(SmallRecordsTest, RoundTrips) {
   const MsgInfoBytes nb = EncodeMsgInfo(info);
   EXPECT_EQ(nb[2], 0x34);
   EXPECT_EQ(nb[3], 0x12);
-  EXPECT_EQ(nb[4 + 2 * 1], 0x02);    // counter of folder b at 4 + 2b
+  EXPECT_EQ(nb[4 + 2 * 1], 0x02);  // counter of folder b at 4 + 2b
   EXPECT_EQ(nb[4 + 2 * 200], 0xCD);
   EXPECT_EQ(nb[405], 0xAB);
   EXPECT_EQ(*DecodeMsgInfo(nb), info);
@@ -197,10 +200,8 @@ TEST(ToIdxNameTest, ReceivedWinsOverDeleted) {
   const struct {
     std::uint8_t msgattr;
     const char* expected;
-  } kCases[] = {{0x00, "Jane Doe"},
-                {0x01, "* Deleted *"},
-                {0x10, "* Received *"},
-                {0x11, "* Received *"}};
+  } kCases[] = {
+      {0x00, "Jane Doe"}, {0x01, "* Deleted *"}, {0x10, "* Received *"}, {0x11, "* Received *"}};
   for (const auto& c : kCases) {
     MsgHdr h;
     h.whoto = "Jane Doe";
