@@ -14,4 +14,8 @@ char CurrentDrive() {
   return 'C';
 }
 
+void PromptForShell(System& system, std::string_view text) {
+  system.SetEnv("PROMPT", std::string(text));
+}
+
 }  // namespace tessel

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/system_info.h"
+
 namespace tessel {
 namespace {
 
@@ -192,6 +194,19 @@ TEST(RepeatTest, Cases) {
   EXPECT_EQ(Repeat('-', 3), "---");
   EXPECT_EQ(Repeat('-', 0), "");
   EXPECT_EQ(Repeat('-', -2), "");
+}
+
+// The system queries sit with the text helpers: no multitaskers on Linux, a
+// drive letter only for texts, PROMPT handed to the next shell.
+TEST(SystemInfoTest, Queries) {
+  EXPECT_EQ(MultitaskerVersion(), "");
+  EXPECT_FALSE(UnderDoubleDos());
+  EXPECT_EQ(CurrentDrive(), 'C');
+  FakeSystem system;
+  system.env = {{"PROMPT", "$p$g"}, {"PATH", "/bin"}};
+  PromptForShell(system, "Type EXIT to return to Tessel$_$p$g");
+  EXPECT_EQ(system.GetEnv("PROMPT"), "Type EXIT to return to Tessel$_$p$g");
+  EXPECT_EQ(system.GetEnv("PATH"), "/bin");
 }
 
 }  // namespace
