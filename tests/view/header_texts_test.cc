@@ -1,0 +1,80 @@
+#include "view/header_texts.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace tessel {
+namespace {
+
+struct NeedCase {
+  std::string name;
+  bool needs;
+};
+
+class NameNeedsNormalisingTest : public testing::TestWithParam<NeedCase> {};
+
+TEST_P(NameNeedsNormalisingTest, Decides) {
+  EXPECT_EQ(NameNeedsNormalising(GetParam().name), GetParam().needs) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameNeedsNormalisingTest,
+                         testing::Values(NeedCase{"", false}, NeedCase{"John Smith", false},
+                                         NeedCase{"JOHN SMITH", true}, NeedCase{"john smith", true},
+                                         NeedCase{"John_Smith", true}, NeedCase{"J. Smith", true},
+                                         NeedCase{"Mary-Ann Smith", true},
+                                         NeedCase{"Pat O'Neil", true}, NeedCase{"A/B Team", true},
+                                         NeedCase{"Angus Mcleod", true},
+                                         NeedCase{"Angus McLeod", true},
+                                         // Lower case starts with a-z only; other small letters
+                                         // count as lower case for the all-capitals test.
+                                         NeedCase{"\x81"
+                                                  "ber Alles",
+                                                  false},
+                                         NeedCase{"J\x81RGEN", false}, NeedCase{"SYSOP <X>", false},
+                                         // The name written in lower case on purpose.
+                                         NeedCase{std::string(kLowerCaseByChoiceName), false},
+                                         NeedCase{"Tessel", false},
+                                         // No letter at all.
+                                         NeedCase{"1234", false}, NeedCase{"--", false}));
+
+struct ChainCase {
+  std::uint16_t prev;
+  std::uint16_t next;
+  bool hex;
+  std::string viewer;
+  std::string print;
+};
+
+class ReplyChainTextTest : public testing::TestWithParam<ChainCase> {};
+
+TEST_P(ReplyChainTextTest, BothStyles) {
+  MsgHdr h;
+  h.prevreply = GetParam().prev;
+  h.nextreply = GetParam().next;
+  EXPECT_EQ(ReplyChainText(h, GetParam().hex, ReplyChainStyle::kViewer), GetParam().viewer);
+  EXPECT_EQ(ReplyChainText(h, GetParam().hex, ReplyChainStyle::kPrint), GetParam().print);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ReplyChainTextTest,
+                         testing::Values(ChainCase{12, 345, false,
+                                                   "12\x11\x10"
+                                                   "345",
+                                                   "12<>345"},
+                                         ChainCase{0, 345, false, "345\x10", "345>"},
+                                         ChainCase{12, 0, false,
+                                                   "\x11"
+                                                   "12",
+                                                   "<12"},
+                                         ChainCase{0, 0, false, "", ""},
+                                         ChainCase{255, 4096, true,
+                                                   "00FF\x11\x10"
+                                                   "1000",
+                                                   "00FF<>1000"},
+                                         ChainCase{65535, 65535, false,
+                                                   "65535\x11\x10"
+                                                   "65535",
+                                                   "65535<>65535"}));
+
+}  // namespace
+}  // namespace tessel
