@@ -1,0 +1,185 @@
+// The header dump with its field highlighting and declaration screen.
+#include "view/hex_dump.h"
+
+#include <gtest/gtest.h>
+
+#include "viewer_fixture.h"
+
+namespace tessel::testing_view {
+namespace {
+
+constexpr std::uint8_t kRedBackground = 0x40;
+
+class HeaderDumpTest : public ViewerTest {
+ protected:
+  HeaderDumpTest() {
+    header_ = PlainHeader(7);
+    header_.whofrom = "J\x81rgen M.";  // length byte 09h, then the umlaut
+    header_.destnet = 0x1234;
+    bytes_ = EncodeMsgHdr(header_);
+  }
+  void Dump() {
+    try {
+      HeaderDump(*ctx_, bytes_);
+    } catch (const ScriptExhausted&) {
+    }
+  }
+  // Columns of a row whose background is red.
+  static std::vector<int> Marked(const ScreenBuffer& s, int row) {
+    std::vector<int> cols;
+    for (int col = 1; col <= kScreenCols; ++col) {
+      if ((s.At(col, row).attr & 0x70) == kRedBackground)
+        cols.push_back(col);
+    }
+    return cols;
+  }
+  static std::vector<int> Span(int first, int last) {
+    std::vector<int> cols;
+    for (int c = first; c <= last; ++c)
+      cols.push_back(c);
+    return cols;
+  }
+  static std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+
+  MsgHdr header_;
+  MsgHdrBytes bytes_;
+};
+
+TEST_F(HeaderDumpTest, ShowsBytesAndAsksForHighlighting) {
+  ScreenBuffer seen;
+  const ScreenBuffer before = ctx_->screen.live();
+  input_.Then([&] { seen = ctx_->screen.live(); }).Char('N');
+  Dump();
+  EXPECT_EQ(seen.RowText(7, 5, 25), "\xDA\xC4[hex dump of header #7]");
+  EXPECT_EQ(seen.RowText(9, 10, 65),
+            "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F  0123456789ABCDEF");
+  EXPECT_EQ(seen.RowText(10, 7, 68), std::string(68, '\xC4'));
+  EXPECT_EQ(seen.At(10, 9).attr, 0x07);
+  // msgnum 7, prevreply 0 ...; destnet 1234h little-endian at offsets 12-13.
+  EXPECT_EQ(seen.RowText(11, 7, 52), "00 07 00 00 00 00 00 00 00 00 00 00 00 34 12 00 00  ");
+  EXPECT_EQ(seen.At(7, 11).attr, 0x07);
+  EXPECT_EQ(seen.At(10, 11).attr, 0x0F);
+  EXPECT_EQ(seen.RowText(11, 59, 16), "............4...");
+  EXPECT_EQ(seen.RowText(12, 7, 2), "10");
+  EXPECT_EQ(seen.RowText(22, 7, 2), "B0");
+  // Whofrom at offset 78: its length byte 09h is a dot, the umlaut itself.
+  EXPECT_EQ(seen.At(59 + 14, 15).ch, '.');
+  EXPECT_EQ(seen.At(59 + 15, 15).ch, 'J');
+  EXPECT_EQ(seen.At(59 + 15, 15).attr, 0x0E);
+  EXPECT_EQ(seen.At(59, 16).ch, 0x81);
+  EXPECT_EQ(seen.At(59, 16).attr, 0x07);
+  EXPECT_EQ(seen.RowText(15, 10 + 3 * 14, 2), "09");
+  // Row 22 holds bytes 176-186; the hexadecimal part of the rest is blank.
+  EXPECT_EQ(seen.RowText(22, 43, 16), std::string(16, ' '));
+  EXPECT_EQ(seen.At(70, 22).ch, ' ');
+  EXPECT_EQ(seen.RowText(24, 26, 31), "Highlight location and contents");
+  EXPECT_EQ(seen.RowText(25, 25, 33), "of record fields in header [Y,n]?");
+  EXPECT_EQ(seen.At(26, 24).attr, ctx_->colours().StatusColour);
+  EXPECT_EQ(ctx_->screen.live(), before);
+}
+
+TEST_F(HeaderDumpTest, MarksFieldsAndShowsDeclarations) {
+  ScreenBuffer list;
+  ScreenBuffer entry7;
+  ScreenBuffer entry17;
+  ScreenBuffer declarations;
+  ScreenBuffer back_in_list;
+  const auto snap = [&](ScreenBuffer& into) {
+    return [&into, this] { into = ctx_->screen.live(); };
+  };
+  input_.Key(key::kEnter).Then(snap(list)).Key(key::kUp).Key(key::kHome);
+  for (int i = 0; i < 6; ++i)
+    input_.Key(key::kDown);
+  input_.Key(key::kEnter)
+      .Then(snap(entry7))
+      .Key(key::kEnd)
+      .Then(snap(entry17))
+      .Key(key::kAltP)
+      .Then(snap(declarations))
+      .Char('x')
+      .Key(key::kEnter)
+      .Then(snap(back_in_list))
+      .Key(key::kEsc);
+  Dump();
+
+  EXPECT_EQ(list.RowText(3, 3, 21), " Message number      ");
+  EXPECT_EQ(list.RowText(19, 4, 7), "Subject");
+  EXPECT_EQ(list.At(3, 3).attr, ctx_->colours().ListColour);
+  EXPECT_EQ(list.At(23, 3).attr, ctx_->colours().ListColour);
+  EXPECT_EQ(list.At(3, 4).attr, ctx_->colours().DialogColour);
+  EXPECT_EQ(list.RowText(24, 15, 53),
+            "Select header field to highlight with \x18 or \x19 and \x11\xC4\xD9,");
+  EXPECT_EQ(list.RowText(25, 31, 22), "press [esc] to quit.  ");
+
+  // Entry 7: bytes 12-15 on row 11 and byte 20 on row 12.
+  EXPECT_EQ(Marked(entry7, 11), Join(Span(45, 57), Span(71, 74)));
+  EXPECT_EQ(Marked(entry7, 12), Join(Span(21, 24), {63}));
+  EXPECT_TRUE(Marked(entry7, 13).empty());
+  EXPECT_EQ(entry7.RowText(25, 1, 80).find("Destination address (net, node : word; zone : byte)") !=
+                std::string::npos,
+            true);
+
+  // Entry 17: bytes 114-186 over rows 18-22.
+  EXPECT_TRUE(Marked(entry17, 17).empty());
+  EXPECT_EQ(Marked(entry17, 18), Join(Span(15, 57), Span(61, 74)));
+  for (int row = 19; row <= 21; ++row) {
+    EXPECT_EQ(Marked(entry17, row), Join(Span(9, 57), Span(59, 74))) << row;
+  }
+  EXPECT_EQ(Marked(entry17, 22), Join(Span(9, 42), Span(59, 69)));
+  EXPECT_TRUE(Marked(entry7, 11).size() > 0);
+
+  EXPECT_NE(declarations.RowText(1).find("Msghdr.Bbs"), std::string::npos);
+  EXPECT_EQ(declarations.RowText(25, 2, 38), "Press any key to return to last screen");
+  EXPECT_EQ(declarations.RowText(23, 5, 7), "subject");
+  EXPECT_EQ(declarations.RowText(3, 5, 6), "msgnum");
+  EXPECT_EQ(declarations.At(5, 23).attr, 0x70);
+  EXPECT_EQ(declarations.At(5, 22).attr, 0x17);
+  EXPECT_EQ(declarations.At(1, 1).attr, 0x70);
+
+  // Back in the list, the bar stands on the entry last highlighted.
+  EXPECT_EQ(back_in_list.At(3, 19).attr, ctx_->colours().ListColour);
+  EXPECT_EQ(back_in_list.At(3, 3).attr, ctx_->colours().DialogColour);
+  EXPECT_TRUE(input_.empty());
+}
+
+TEST_F(HeaderDumpTest, AddressDeclarationsMarkNetNodeAndZoneRows) {
+  ScreenBuffer declarations;
+  input_.Char('Y').Key(key::kEnd).Key(key::kEnter);
+  for (int i = 0; i < 8; ++i)
+    input_.Key(key::kTab);  // 17 -> 1 -> ... -> 8
+  input_.Key(key::kAltP).Then([&] { declarations = ctx_->screen.live(); }).Char('x').Key(key::kEsc);
+  Dump();
+  std::vector<int> marked;
+  for (int row = 3; row <= 23; ++row) {
+    if (declarations.At(5, row).attr == 0x70)
+      marked.push_back(row);
+  }
+  // orignet, orignode and origzone.
+  EXPECT_EQ(marked, (std::vector<int>{11, 12, 14}));
+  EXPECT_TRUE(input_.empty());
+}
+
+TEST_F(HeaderDumpTest, DeclarationsStayAMinuteAtMost) {
+  input_.Char('Y').Key(key::kEnter).Key(key::kAltP);
+  const std::uint64_t start = clock_.MonotonicMs();
+  Dump();
+  // The script ends during the highlighting after the declarations timed out.
+  EXPECT_GE(clock_.MonotonicMs() - start, 60000u);
+  EXPECT_LT(clock_.MonotonicMs() - start, 61000u);
+}
+
+TEST_F(HeaderDumpTest, HexadecimalNumbersInTheTitle) {
+  ctx_->settings.hexnumbers = true;
+  header_.msgnum = 255;
+  bytes_ = EncodeMsgHdr(header_);
+  ScreenBuffer seen;
+  input_.Then([&] { seen = ctx_->screen.live(); }).Key(key::kEsc);
+  Dump();
+  EXPECT_EQ(seen.RowText(7, 7, 26), "[hex dump of header #00FF]");
+}
+
+}  // namespace
+}  // namespace tessel::testing_view
