@@ -138,6 +138,8 @@ void ReadConfiguration(Context& ctx) {
   if (ctx.flags.ro)
     s.accessmode = false;
   ctx.keyboard.set_mouse_enabled(s.mouse);
+  if (ctx.set_mouse_reporting)
+    ctx.set_mouse_reporting(s.mouse);
 }
 
 // Steps 13 to 15: the base directory, the header file, the names list.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,9 @@ struct Context {
   bool help_request_sent = false;
   // The global filter's swap file while a filter is active, else empty.
   std::string filter_file;
+  // Switches the terminal's mouse reporting once the mouse setting is known
+  // (unset in tests).
+  std::function<void(bool)> set_mouse_reporting;
 
   // Whether the display is monochrome.
   bool monochrome() const { return screen.monochrome(); }
