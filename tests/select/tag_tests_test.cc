@@ -40,7 +40,7 @@ TEST(ToHandleTest, GroupsRolesAndAbbreviationsAreNotHandles) {
 }
 
 TEST(ToHandleTest, NationalLettersAreUpperCasedBeforeComparing) {
-  // 0x81 is u with diaeresis: "Jürgen" is one word, a handle; "Mÿller" too.
+  // 0x81 is u with diaeresis: "Jürgen" is one word, a handle.
   EXPECT_TRUE(IsToHandle("J\x81rgen"));
 }
 

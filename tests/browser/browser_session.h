@@ -1,0 +1,79 @@
+// A headless main screen on a small base written for the test: the header
+// records are the test's own, so every cell of the screen is known.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/context.h"
+#include "msgbase/records.h"
+#include "platform/fake_files.h"
+#include "platform/headless.h"
+#include "platform/system.h"
+
+namespace tessel::testing {
+
+// Headers numbered 1 .. count in folder 2, from "Alice Anders" to
+// "Bob Brown", subject "Subject <n>", posted 06-15-26 at 12:00, received.
+std::vector<MsgHdr> PlainHeaders(int count);
+
+struct SessionOptions {
+  bool read_write = true;
+  bool wisdom = false;
+  bool hexnumbers = false;
+  bool headerview = false;
+  bool date_flag = false;
+  bool monochrome = false;
+  // Build the list in the order of the records (as the fast reading does);
+  // MsgList::BuildInOrder takes any number of nodes, so lists shorter than a
+  // loadable base can be shown.
+  bool load_from_index = false;
+};
+
+class BrowserSession {
+ public:
+  explicit BrowserSession(std::vector<MsgHdr> headers, SessionOptions options = {});
+  ~BrowserSession();
+
+  // Runs the main loop until the script is used up or the loop returns;
+  // true when it returned (an exit key). A RunEnded (fatal error) sets
+  // ended_by_fatal.
+  bool Run();
+
+  Context& ctx() { return *ctx_; }
+  ScriptedInput& keys() { return input_; }
+  HeadlessDisplay& display() { return display_; }
+  FaultyFileSystem& fs() { return fs_; }
+  VirtualClock& clock() { return clock_; }
+  const std::string& dir() const { return dir_; }
+  bool ended_by_fatal() const { return ended_by_fatal_; }
+
+  // Screen texts and attributes of the presented image.
+  std::string Row(int row) const { return display_.Text(row); }
+  std::string Text(int col, int row, int count) const { return display_.Text(row, col, count); }
+  std::uint8_t Attr(int col, int row) const { return display_.Attr(col, row); }
+  // The row that shows the red highlight bar (background 4), 0 when none.
+  int BarRow() const;
+  // Number in columns 1-5 of a row (decimal).
+  long RowNumber(int row) const;
+  int Beeps() const;
+  int Alarms() const;
+
+  // Appends header records to MSGHDR.BBS behind the test's back (another
+  // program writing the base).
+  void AppendRecords(const std::vector<MsgHdr>& headers);
+
+ private:
+  VirtualClock clock_;
+  HeadlessDisplay display_;
+  ScriptedInput input_;
+  FakeSystem system_;
+  FaultyFileSystem fs_;
+  std::string dir_;
+  std::unique_ptr<Context> ctx_;
+  bool ended_by_fatal_ = false;
+};
+
+}  // namespace tessel::testing
