@@ -499,3 +499,59 @@ TEST_F(ViewerTest, HexDumpOfTheShownText) {
 
 }  // namespace
 }  // namespace tessel::testing_view
+
+namespace tessel::testing_view {
+namespace {
+
+struct DamagedCase {
+  std::size_t offset;
+  std::uint8_t value;
+  int row;
+  int col;
+  std::string shown;
+};
+
+class ViewerDamagedHeaderTest : public ViewerTest,
+                                public testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(ViewerDamagedHeaderTest, ShowsWhatTheFieldCanHold) {
+  const DamagedCase& c = GetParam();
+  MsgHdr h = PlainHeader(7);
+  h.subject = std::string(72, 's');
+  h.whofrom = std::string(35, 'f');
+  WriteBase({TestMessage{h, {Block("x")}}});
+  MsgHdrBytes raw = EncodeMsgHdr(messages_[0].header);
+  raw[c.offset] = c.value;
+  WriteRawHeaders({raw});
+  input_.Key(key::kEsc);
+  View(false);
+  EXPECT_EQ(Text(c.row, c.col, static_cast<int>(c.shown.size())), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ViewerDamagedHeaderTest,
+                         testing::Values(
+                             // A length byte beyond the field reads as the field's width.
+                             DamagedCase{hdr::kSubject, 0xFF, 5, 11,
+                                         std::string(63, 's') + " [...] "},
+                             DamagedCase{hdr::kWhofrom, 0xC8, 3, 11, std::string(35, 'f') + "  "},
+                             // Folders outside 1-200 have no name.
+                             DamagedCase{hdr::kBoard, 0, 1, 60, "* Undefined folder * "},
+                             DamagedCase{hdr::kBoard, 201, 1, 60, "* Undefined folder * "},
+                             DamagedCase{hdr::kBoard, 200, 1, 60, "* Undefined folder * "},
+                             DamagedCase{hdr::kBoard, 1, 1, 60, Padded("", 13) + "Netmail "}));
+
+TEST_F(ViewerTest, ControlBytesOfTheTextStayCells) {
+  MsgHdr h = PlainHeader(7);
+  h.whofrom = "\x1B[2J";
+  WriteBase({Message(h, "\x1B[31mred\x07")});
+  input_.Key(key::kEsc);
+  View(false);
+  EXPECT_EQ(Text(3, 11, 4), "\x1B[2J");
+  EXPECT_EQ(Text(8, 2, 8), "\x1B[31mred");
+  EXPECT_EQ(Attr(2, 8), kDim);
+  EXPECT_EQ(ctx_->screen.live().At(10, 8).ch, 0x07);
+  EXPECT_EQ(Attr(10, 8), kDim);
+}
+
+}  // namespace
+}  // namespace tessel::testing_view
