@@ -1,0 +1,444 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+
+#include "platform/cp437.h"
+#include "platform/signals.h"
+#include "platform/terminal_input.h"
+#include "platform/terminal_style.h"
+
+namespace tessel {
+namespace {
+
+// xterm mouse reporting: clicks, every motion, SGR coordinates.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+// A terminfo string capability, or empty when the terminal has none.
+std::string Capability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1))
+    return {};
+  return value;
+}
+
+// Switches LC_CTYPE to a UTF-8 locale: the wide-character output of ncursesw
+// and the decoder's input both speak UTF-8.
+void UseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
+    return;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
+    std::setlocale(LC_CTYPE, "C.utf8");
+}
+
+// The terminal type's terminfo entry, checked before ncurses takes anything
+// over, so that a bad TERM is a message and not an exit.
+Status CheckTerminalType(const std::string& term, int fd) {
+  int error = 0;
+  if (setupterm(term.c_str(), fd, &error) != OK) {
+    if (error == 1)
+      return Status::Error("Terminal type \"" + term + "\" cannot show a screen.");
+    if (error == -1)
+      return Status::Error("The terminal database (terminfo) cannot be found.");
+    return Status::Error("Unknown terminal type \"" + term + "\" (set TERM to your terminal).");
+  }
+  del_curterm(cur_term);
+  return Status::Ok();
+}
+
+class CursesTerminal final : public Terminal {
+ public:
+  CursesTerminal(const TerminalOptions& options) : in_fd_(options.in_fd), out_fd_(options.out_fd) {}
+  ~CursesTerminal() override { Close(); }
+
+  Status Open(const std::string& term, bool mouse);
+
+  // Display
+  void Present(const ScreenBuffer& screen) override;
+  void SetCursor(CursorShape shape, int col, int row) override;
+  void Sound(SoundEffect effect) override;
+  bool Monochrome() const override { return depth_ == ColourDepth::kNone; }
+  void Suspend() override;
+  void Resume() override;
+
+  // InputSource
+  bool Wait(int timeout_ms) override { return input_->Wait(timeout_ms); }
+  std::optional<BiosKey> TakeKey() override { return input_->TakeKey(); }
+  bool KeyWaiting() override { return input_->KeyWaiting(); }
+  void Flush() override { input_->Flush(); }
+  bool MousePresent() const override { return input_->MousePresent(); }
+  MouseState Mouse() const override { return input_->Mouse(); }
+  void ClearPresses(bool right) override { input_->ClearPresses(right); }
+  void ParkPointer(int col0, int row0) override { input_->ParkPointer(col0, row0); }
+  bool BreakRequested() const override { return input_->BreakRequested(); }
+
+  void SetMouseReporting(bool on) override;
+  int Rows() const override { return rows_; }
+  int Cols() const override { return cols_; }
+
+ private:
+  void Close();
+  void SetUpColours();
+  Status TakeRawMode();
+  // Reads the window size; after a change the screen is drawn anew.
+  void CheckSize(bool force_redraw);
+  void Draw(bool full);
+  void DrawCell(int col0, int row0, Cell cell);
+  void ShowNotice();
+  void PlaceCursor();
+  // Bytes straight to the terminal, after what ncurses still holds.
+  void WriteRaw(std::string_view bytes);
+
+  int in_fd_;
+  int out_fd_;
+  FILE* in_file_ = nullptr;
+  FILE* out_file_ = nullptr;
+  SCREEN* screen_ = nullptr;
+  termios found_modes_{};
+  bool have_found_modes_ = false;
+  std::unique_ptr<TerminalSignals> signals_;
+  std::unique_ptr<TerminalInput> input_;
+  ColourDepth depth_ = ColourDepth::kNone;
+  ScreenBuffer wanted_;
+  ScreenBuffer shown_;
+  bool have_image_ = false;
+  bool shown_valid_ = false;
+  int rows_ = 0;
+  int cols_ = 0;
+  bool too_small_ = false;
+  CursorShape cursor_ = CursorShape::kHidden;
+  int cursor_col_ = 1;
+  int cursor_row_ = 1;
+  std::string block_cursor_;  // DECSCUSR steady block, when terminfo has it
+  std::string normal_cursor_;
+  bool suspended_ = false;
+  bool mouse_present_ = false;
+  bool mouse_on_ = false;
+};
+
+Status CursesTerminal::Open(const std::string& term, bool mouse) {
+  if (!isatty(in_fd_) || !isatty(out_fd_)) {
+    return Status::Error("Tessel needs a terminal: its input or output is not one.");
+  }
+  if (Status status = CheckTerminalType(term, out_fd_); !status)
+    return status;
+  UseUtf8Locale();
+  have_found_modes_ = tcgetattr(in_fd_, &found_modes_) == 0;
+
+  // Our handlers go in before ncurses starts, so that it leaves SIGINT,
+  // SIGTERM and SIGWINCH to us.
+  Result<std::unique_ptr<TerminalSignals>> signals = TerminalSignals::Install(out_fd_);
+  if (!signals)
+    return signals.status();
+  signals_ = std::move(signals).value();
+
+  int in_copy = fcntl(in_fd_, F_DUPFD_CLOEXEC, 0);
+  int out_copy = fcntl(out_fd_, F_DUPFD_CLOEXEC, 0);
+  in_file_ = in_copy >= 0 ? fdopen(in_copy, "r") : nullptr;
+  out_file_ = out_copy >= 0 ? fdopen(out_copy, "w") : nullptr;
+  if (in_file_ == nullptr || out_file_ == nullptr) {
+    if (in_file_ == nullptr && in_copy >= 0)
+      close(in_copy);
+    if (out_file_ == nullptr && out_copy >= 0)
+      close(out_copy);
+    return Status::Error("Cannot open the terminal: " + std::string(std::strerror(errno)));
+  }
+  screen_ = newterm(term.c_str(), out_file_, in_file_);
+  if (screen_ == nullptr)
+    return Status::Error("Cannot open terminal type \"" + term + "\".");
+  set_term(screen_);
+
+  SetUpColours();
+  if (Status status = TakeRawMode(); !status)
+    return status;
+  typeahead(-1);  // never cut an update short because keys are waiting
+  curs_set(0);
+  leaveok(stdscr, TRUE);
+
+  std::string ss = Capability("Ss");
+  if (!ss.empty()) {
+    block_cursor_ = tiparm(ss.c_str(), 2);
+    normal_cursor_ = Capability("Se");
+  }
+  // What a crash leaves on the terminal: mouse off, plain attributes, the
+  // cursor back, the shell's screen back.
+  signals_->SetResetSequence(std::string(kMouseOff) + Capability("sgr0") + normal_cursor_ +
+                             Capability("cnorm") + Capability("rmcup"));
+
+  mouse_present_ = !Capability("kmous").empty();
+  input_ = std::make_unique<TerminalInput>(in_fd_, signals_.get(), [this] { CheckSize(true); });
+  input_->SetMousePresent(mouse_present_);
+  if (mouse)
+    SetMouseReporting(true);
+
+  erase();
+  CheckSize(true);
+  return Status::Ok();
+}
+
+void CursesTerminal::SetUpColours() {
+  depth_ = ColourDepth::kNone;
+  if (!has_colors() || start_color() != OK)
+    return;
+  if (COLORS >= 16 && COLOR_PAIRS >= ColourPairsNeeded(ColourDepth::kSixteen)) {
+    depth_ = ColourDepth::kSixteen;
+  } else if (COLORS >= 8 && COLOR_PAIRS >= ColourPairsNeeded(ColourDepth::kEight)) {
+    depth_ = ColourDepth::kEight;
+  } else {
+    return;
+  }
+  int colours = depth_ == ColourDepth::kSixteen ? 16 : 8;
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < colours; ++fg) {
+      CellStyle style;
+      style.fg = fg;
+      style.bg = bg;
+      init_pair(static_cast<short>(ColourPairOf(style, depth_)), static_cast<short>(fg),
+                static_cast<short>(bg));
+    }
+  }
+}
+
+// Raw mode: no echo, no line editing, no flow control, no signal keys (so
+// Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z, Ctrl-\ all arrive), CR as CR.
+Status CursesTerminal::TakeRawMode() {
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  termios modes{};
+  if (tcgetattr(in_fd_, &modes) != 0) {
+    return Status::Error("Cannot read the terminal modes: " + std::string(std::strerror(errno)));
+  }
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT |
+                                          PARMRK | INPCK);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  modes.c_cflag |= CS8;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  if (tcsetattr(in_fd_, TCSANOW, &modes) != 0) {
+    return Status::Error("Cannot set the terminal modes: " + std::string(std::strerror(errno)));
+  }
+  def_prog_mode();  // what ncurses puts back after a suspension
+  return Status::Ok();
+}
+
+void CursesTerminal::Close() {
+  if (screen_ != nullptr) {
+    if (!suspended_) {
+      if (mouse_on_)
+        WriteRaw(kMouseOff);
+      if (!normal_cursor_.empty())
+        WriteRaw(normal_cursor_);
+      endwin();
+    }
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+  if (have_found_modes_)
+    tcsetattr(in_fd_, TCSANOW, &found_modes_);
+  input_.reset();
+  signals_.reset();
+  if (in_file_ != nullptr)
+    fclose(in_file_);
+  if (out_file_ != nullptr)
+    fclose(out_file_);
+  in_file_ = out_file_ = nullptr;
+}
+
+void CursesTerminal::WriteRaw(std::string_view bytes) {
+  doupdate();  // ncurses sends what it holds first
+  while (!bytes.empty()) {
+    ssize_t n = write(out_fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void CursesTerminal::SetMouseReporting(bool on) {
+  on = on && mouse_present_;
+  if (on == mouse_on_)
+    return;
+  mouse_on_ = on;
+  if (!suspended_)
+    WriteRaw(on ? kMouseOn : kMouseOff);
+}
+
+void CursesTerminal::CheckSize(bool force_redraw) {
+  if (suspended_)
+    return;
+  winsize size{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS)) {
+    resize_term(size.ws_row, size.ws_col);
+    force_redraw = true;
+  }
+  rows_ = LINES;
+  cols_ = COLS;
+  too_small_ = rows_ < kScreenRows || cols_ < kScreenCols;
+  if (!force_redraw)
+    return;
+  // The terminal may have rewrapped what it showed: draw everything anew.
+  erase();
+  clearok(curscr, TRUE);
+  shown_valid_ = false;
+  if (too_small_) {
+    ShowNotice();
+  } else {
+    Draw(true);
+  }
+}
+
+std::string TooSmallNotice(int cols, int rows) {
+  return "Tessel needs a terminal of at least 80x25 characters (now " + std::to_string(cols) + "x" +
+         std::to_string(rows) + ").";
+}
+
+void CursesTerminal::ShowNotice() {
+  std::string notice = TooSmallNotice(cols_, rows_);
+  attrset(A_NORMAL);
+  mvaddnstr(0, 0, notice.c_str(), std::max(cols_ - 1, 1));
+  curs_set(0);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void CursesTerminal::Present(const ScreenBuffer& screen) {
+  wanted_ = screen;
+  have_image_ = true;
+  if (suspended_ || too_small_)
+    return;
+  Draw(false);
+}
+
+void CursesTerminal::Draw(bool full) {
+  if (have_image_) {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int col = 1; col <= kScreenCols; ++col) {
+        const Cell& cell = wanted_.At(col, row);
+        if (full || !shown_valid_ || !(shown_.At(col, row) == cell)) {
+          DrawCell(col - 1, row - 1, cell);
+        }
+      }
+    }
+    shown_ = wanted_;
+    shown_valid_ = true;
+  }
+  PlaceCursor();
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void CursesTerminal::DrawCell(int col0, int row0, Cell cell) {
+  CellStyle style = StyleOf(cell.attr, depth_);
+  attr_t attrs = A_NORMAL;
+  if (style.bold)
+    attrs |= A_BOLD;
+  if (style.blink)
+    attrs |= A_BLINK;
+  if (style.reverse)
+    attrs |= A_REVERSE;
+  if (style.underline)
+    attrs |= A_UNDERLINE;
+  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
+  cchar_t wide{};
+  setcchar(&wide, text, attrs, static_cast<short>(ColourPairOf(style, depth_)), nullptr);
+  // The bottom-right cell reports an error (the cursor cannot move on) but
+  // is drawn all the same.
+  mvwadd_wch(stdscr, row0, col0, &wide);
+}
+
+void CursesTerminal::PlaceCursor() {
+  if (cursor_ == CursorShape::kBlock && ScreenBuffer::In(cursor_col_, cursor_row_) && !too_small_) {
+    leaveok(stdscr, FALSE);
+    wmove(stdscr, cursor_row_ - 1, cursor_col_ - 1);
+    curs_set(1);
+  } else {
+    leaveok(stdscr, TRUE);
+    curs_set(0);
+  }
+}
+
+void CursesTerminal::SetCursor(CursorShape shape, int col, int row) {
+  bool became_block = shape == CursorShape::kBlock && cursor_ != CursorShape::kBlock;
+  cursor_ = shape;
+  cursor_col_ = col;
+  cursor_row_ = row;
+  if (suspended_)
+    return;
+  if (became_block && !block_cursor_.empty())
+    WriteRaw(block_cursor_);
+  if (too_small_)
+    return;
+  PlaceCursor();
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void CursesTerminal::Sound(SoundEffect) {
+  if (suspended_)
+    return;
+  beep();  // one bell per effect: a terminal has no tones
+}
+
+void CursesTerminal::Suspend() {
+  if (suspended_ || screen_ == nullptr)
+    return;
+  if (mouse_on_)
+    WriteRaw(kMouseOff);
+  if (!normal_cursor_.empty())
+    WriteRaw(normal_cursor_);
+  endwin();
+  signals_->SetSuspended(true);
+  suspended_ = true;
+}
+
+void CursesTerminal::Resume() {
+  if (!suspended_)
+    return;
+  suspended_ = false;
+  signals_->SetSuspended(false);
+  refresh();  // ncurses takes its modes and the alternate screen back
+  if (mouse_on_)
+    WriteRaw(kMouseOn);
+  if (cursor_ == CursorShape::kBlock && !block_cursor_.empty())
+    WriteRaw(block_cursor_);
+  input_->Reset();
+  CheckSize(true);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Terminal>> OpenTerminal(const TerminalOptions& options) {
+  std::string term = options.term;
+  if (term.empty()) {
+    const char* env = std::getenv("TERM");
+    if (env == nullptr || *env == '\0') {
+      return Status::Error("The TERM environment variable is not set; Tessel needs a terminal.");
+    }
+    term = env;
+  }
+  auto terminal = std::make_unique<CursesTerminal>(options);
+  if (Status status = terminal->Open(term, options.mouse); !status)
+    return status;
+  return std::unique_ptr<Terminal>(std::move(terminal));
+}
+
+}  // namespace tessel
