@@ -131,19 +131,27 @@ bool BrowserSession::Run() {
   }
 }
 
-int BrowserSession::BarRow() const {
+int BarRowOf(const ScreenBuffer& image) {
   for (int row = 2; row <= 24; ++row) {
-    if ((display_.Attr(1, row) & 0x70) == 0x40 && (display_.Attr(80, row) & 0x70) == 0x40) {
+    if ((image.At(1, row).attr & 0x70) == 0x40 && (image.At(80, row).attr & 0x70) == 0x40) {
       return row;
     }
   }
   return 0;
 }
 
-long BrowserSession::RowNumber(int row) const {
-  const std::string text = display_.Text(row, 1, 5);
+long RowNumberOf(const ScreenBuffer& image, int row) {
+  const std::string text = image.RowText(row, 1, 5);
   const std::size_t from = text.find_first_not_of(' ');
   return from == std::string::npos ? 0 : std::atol(text.c_str() + from);
+}
+
+bool BrowserSession::Shown(const std::string& text) const {
+  for (const std::string& row : display_.row25()) {
+    if (row.find(text) != std::string::npos)
+      return true;
+  }
+  return false;
 }
 
 int BrowserSession::Beeps() const {

@@ -15,9 +15,28 @@
 
 namespace tessel::testing {
 
+int BarRowOf(const ScreenBuffer& image);
+long RowNumberOf(const ScreenBuffer& image, int row);
+
 // Headers numbered 1 .. count in folder 2, from "Alice Anders" to
 // "Bob Brown", subject "Subject <n>", posted 06-15-26 at 12:00, received.
 std::vector<MsgHdr> PlainHeaders(int count);
+
+// Keeps, besides the last image, row 25 of every image presented, so a
+// message shown for a moment can be asserted after it is gone.
+class RecordingDisplay : public HeadlessDisplay {
+ public:
+  using HeadlessDisplay::HeadlessDisplay;
+  void Present(const ScreenBuffer& screen) override {
+    HeadlessDisplay::Present(screen);
+    if (row25_.empty() || row25_.back() != screen.RowText(25))
+      row25_.push_back(screen.RowText(25));
+  }
+  const std::vector<std::string>& row25() const { return row25_; }
+
+ private:
+  std::vector<std::string> row25_;
+};
 
 struct SessionOptions {
   bool read_write = true;
@@ -44,7 +63,9 @@ class BrowserSession {
 
   Context& ctx() { return *ctx_; }
   ScriptedInput& keys() { return input_; }
-  HeadlessDisplay& display() { return display_; }
+  RecordingDisplay& display() { return display_; }
+  // Whether row 25 showed a text containing this one at some present.
+  bool Shown(const std::string& text) const;
   FaultyFileSystem& fs() { return fs_; }
   VirtualClock& clock() { return clock_; }
   const std::string& dir() const { return dir_; }
@@ -55,9 +76,13 @@ class BrowserSession {
   std::string Text(int col, int row, int count) const { return display_.Text(row, col, count); }
   std::uint8_t Attr(int col, int row) const { return display_.Attr(col, row); }
   // The row that shows the red highlight bar (background 4), 0 when none.
-  int BarRow() const;
+  int BarRow() const { return BarRowOf(display_.image()); }
   // Number in columns 1-5 of a row (decimal).
-  long RowNumber(int row) const;
+  long RowNumber(int row) const { return RowNumberOf(display_.image(), row); }
+  // The screen as the program has drawn it so far. A Then() callback of
+  // the script runs when the program next looks for a key, before that
+  // screen is presented, so callbacks read this one.
+  const ScreenBuffer& Live() const { return ctx_->screen.live(); }
   int Beeps() const;
   int Alarms() const;
 
@@ -67,7 +92,7 @@ class BrowserSession {
 
  private:
   VirtualClock clock_;
-  HeadlessDisplay display_;
+  RecordingDisplay display_;
   ScriptedInput input_;
   FakeSystem system_;
   FaultyFileSystem fs_;

@@ -65,8 +65,8 @@ TEST(FirstScreenTest, ReadOnlyHeadingAndNotice) {
   std::string notice_row25;
   std::string box_row;
   session.keys().Then([&] {
-    notice_row25 = session.Row(25);
-    box_row = session.Text(19, 10, 45);
+    notice_row25 = session.Live().RowText(25);
+    box_row = session.Live().RowText(10, 19, 45);
   });
   session.keys().Key(key::kEnter);  // acknowledges the warning
   EXPECT_FALSE(session.Run());
