@@ -1,0 +1,239 @@
+#include "app/setup_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_harness.h"
+#include "tests/support/setup_files.h"
+
+namespace tessel::testing {
+namespace {
+
+HarnessOptions WithoutIni() {
+  HarnessOptions options;
+  options.write_ini = false;
+  return options;
+}
+
+SetupSpec SetupFor(const ProgramHarness& h) {
+  SetupSpec spec;
+  spec.quickbbs = h.base_dir();
+  spec.system_path = h.dir();
+  spec.logfile = h.Path("fd.log");
+  return spec;
+}
+
+std::vector<FolderSpec> SomeFolders() {
+  return {{"Netmail", 1}, {"Local chat", 2, (1u << 28) | (1u << 5)}, {"Tech", 3}};
+}
+
+TEST(SetupReader, TextFieldNeedsACharacterAndItsZero) {
+  const std::vector<std::uint8_t> set = {'a', 'b', 0, 'c'};
+  const std::vector<std::uint8_t> empty = {0, 'x', 0};
+  const std::vector<std::uint8_t> unterminated = {'a', 'b', 'c'};
+  EXPECT_EQ(SetupText(set), "ab");
+  EXPECT_EQ(SetupText(empty), std::nullopt);
+  EXPECT_EQ(SetupText(unterminated), std::nullopt);
+}
+
+TEST(SetupReader, StartsInTheMailersModeWithItsFields) {
+  ProgramHarness h(WithoutIni());
+  SetupSpec spec = SetupFor(h);
+  spec.point = 5;
+  spec.users = {"  tessel sysop  ", "", "Tess Alias"};
+  spec.keyboard_flags = 1;
+  spec.audio_start_hour = 8;
+  spec.audio_start_minute = 15;
+  spec.audio_end_hour = 0;  // means 23:59
+  spec.audio_end_minute = 30;
+  spec.system_name = "Tessel BBS";
+  spec.system_location = "Utrecht";
+  spec.domains = {{1, "fidonet"}, {2, "othernet"}};
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+  ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders()).ok());
+  ASSERT_TRUE(h.StartUp());
+  const Settings& s = h.ctx().settings;
+  EXPECT_TRUE(s.frontdoor_mode);
+  EXPECT_EQ(s.address_text, "2:2490/1.5");
+  EXPECT_EQ(s.user_name, "Tessel Sysop");
+  EXPECT_TRUE(s.user_name_lower_first);
+  EXPECT_EQ(s.first_name, "Tessel");
+  EXPECT_EQ(s.own_name_count, 2);
+  EXPECT_EQ(s.own_names[0], "tessel sysop");
+  EXPECT_EQ(s.own_names[1], "");
+  EXPECT_EQ(s.own_names[2], "Tess Alias");
+  EXPECT_TRUE(s.fastkeyboard);
+  EXPECT_EQ(s.audio.start, 8 * 60 + 15);
+  EXPECT_EQ(s.audio.end, 23 * 60 + 59);
+  EXPECT_EQ(s.SystemText(), "2:2490/1.5 Tessel BBS (Utrecht)");
+  EXPECT_EQ(s.domains[1].zone, 2u);
+  EXPECT_EQ(s.domains[1].name, "othernet");
+  EXPECT_EQ(s.base_dir, h.base_dir());
+  EXPECT_EQ(s.netmail_dir, "");  // no netmail path set
+  EXPECT_EQ(s.semaphore_dir, h.dir());
+  EXPECT_EQ(s.system_dir, h.dir());
+  EXPECT_EQ(s.folder_path, h.Path("FOLDER.FD"));
+  EXPECT_EQ(s.folders.Name(1), "Netmail");
+  EXPECT_EQ(s.folders.Name(2), "Local chat");
+  EXPECT_TRUE(s.folders.Excluded(2));
+  EXPECT_FALSE(s.folders.Excluded(3));
+  EXPECT_EQ(s.folders.Name(4), "* Undefined folder *");
+  EXPECT_EQ(h.ctx().list.size(), 60u);
+  EXPECT_EQ(h.ctx().tag_criteria.to, "Tessel Sysop");
+  // Without -log the setup's log file is not taken.
+  EXPECT_EQ(s.logfile, "");
+}
+
+TEST(SetupReader, OptionalFieldsAndAlternativeNames) {
+  ProgramHarness h(WithoutIni());
+  SetupSpec spec = SetupFor(h);
+  spec.netmail = h.Path("netmail") + "\\";
+  spec.semaphore = h.Path("sem");
+  spec.system_name = "Name only";
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), spec, "FD.SYS").ok());
+  ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders(), "FOLDER.SYS").ok());
+  ASSERT_TRUE(h.StartUp());
+  const Settings& s = h.ctx().settings;
+  EXPECT_EQ(s.setup_path, h.Path("FD.SYS"));
+  EXPECT_EQ(s.folder_path, h.Path("FOLDER.SYS"));
+  EXPECT_EQ(s.netmail_dir, h.Path("netmail"));  // one trailing separator removed
+  EXPECT_EQ(s.semaphore_dir, h.Path("sem"));
+  EXPECT_EQ(s.system_name, "Name only");
+  EXPECT_EQ(s.SystemText(), "2:2490/1");  // a name without a location is not shown
+}
+
+TEST(SetupReader, DosPathsAreMappedAndKeptForWriting) {
+  HarnessOptions options = WithoutIni();
+  ProgramHarness h(options);
+  h.system().env = {{"TESSEL_DRIVE_X", h.dir()}};
+  SetupSpec spec = SetupFor(h);
+  spec.quickbbs = "X:\\base\\";
+  spec.system_path = "X:\\";
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+  ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders()).ok());
+  ASSERT_TRUE(h.StartUp());
+  EXPECT_EQ(h.ctx().settings.base_dir, h.base_dir());
+  EXPECT_EQ(h.ctx().settings.configured.quickbbs, "X:\\base");
+}
+
+TEST(SetupReader, FolderRecordsThatDoNotCount) {
+  ProgramHarness h(WithoutIni());
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), SetupFor(h)).ok());
+  std::vector<std::uint8_t> folders = FolderBytes({
+      {"Board zero", 0},
+      {"Not Hudson", 5, 0},
+      {"", 6},
+      {"Too high", 201},
+      {"First seven", 7},
+      {"Second seven", 7},
+      {std::string(45, 'L'), 8},
+  });
+  folders.resize(folders.size() + 60, 'x');  // a partial record at the end
+  ASSERT_TRUE(WriteWholeFile(h.files(), h.Path("FOLDER.FD"), folders).ok());
+  ASSERT_TRUE(h.StartUp());
+  const FolderNames& names = h.ctx().settings.folders;
+  for (int f : {0, 5, 6, 201})
+    EXPECT_EQ(names.Name(f), "* Undefined folder *") << f;
+  EXPECT_EQ(names.Name(7), "Second seven");
+  EXPECT_EQ(names.Name(8), std::string(40, 'L'));
+}
+
+TEST(SetupReader, PrinterSettings) {
+  ProgramHarness h(WithoutIni());
+  SetupSpec spec = SetupFor(h);
+  spec.page_width = 132;
+  spec.top_margin = 10;
+  spec.bottom_margin = 10;
+  spec.printer_flags = 1u << 4;
+  spec.printer_init = "\x1b@";
+  spec.flags_off = "off";
+  spec.translations = {{0x84, 'a'}, {0x41, 0x41}, {0x10, 'z'}};
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+  ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders()).ok());
+  ASSERT_TRUE(h.StartUp());
+  const PrinterSettings& p = h.ctx().settings.printer;
+  EXPECT_EQ(p.page_length, 64);  // 0 keeps the default
+  EXPECT_EQ(p.page_width, 132);
+  EXPECT_EQ(p.left_margin, 7);
+  EXPECT_TRUE(p.suppress_kludges);
+  EXPECT_EQ(p.init_string, "\x1b@");
+  EXPECT_EQ(p.flags_off, "off");
+  EXPECT_EQ(p.reset_string, "");
+  EXPECT_TRUE(p.translates);
+  EXPECT_EQ(p.translation[0x84], 'a');
+  EXPECT_EQ(p.translation[0x10], 0x10);  // below 32: not used
+  const PrintLayout& layout = h.ctx().print_layout;
+  EXPECT_EQ(layout.printable_lines, 44);
+  EXPECT_EQ(layout.printable_width, 125);
+}
+
+TEST(SetupReader, NoTranslationWhenEntriesAreZeroOrThemselves) {
+  ProgramHarness h(WithoutIni());
+  SetupSpec spec = SetupFor(h);
+  spec.translations = {{0x41, 0x41}, {0x84, 0}};
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+  ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders()).ok());
+  ASSERT_TRUE(h.StartUp());
+  EXPECT_FALSE(h.ctx().settings.printer.translates);
+  EXPECT_EQ(h.ctx().print_layout.printable_lines, 58);
+  EXPECT_EQ(h.ctx().print_layout.printable_width, 71);
+}
+
+TEST(SetupReader, LogFileAndLogViewerCommandWithLog) {
+  ProgramHarness h(WithoutIni());
+  h.WriteText("LIST.COM", "");
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), SetupFor(h)).ok());
+  ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders()).ok());
+  ASSERT_TRUE(h.StartUp({"-log"}));
+  const Settings& s = h.ctx().settings;
+  EXPECT_EQ(h.ctx().log.path, h.Path("fd.log"));
+  EXPECT_EQ(s.dos_command, "'" + h.Path("LIST.COM") + "' '" + h.Path("fd.log") + "'");
+  EXPECT_NE(h.ReadText("fd.log").find("----------  Sun 20 Dec 26, Tessel [2.25]\r\n"),
+            std::string::npos);
+}
+
+TEST(SetupReader, IniSuppliesOnlyOptionsAndSettingsInTheMailersMode) {
+  ProgramHarness h(WithoutIni());
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), SetupFor(h)).ok());
+  ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders()).ok());
+  // [network] would be fatal if it were read.
+  h.WriteText("tessel.ini",
+              "[network]\r\nzone = x\r\n[folders]\r\n1 = Other\r\n"
+              "[settings]\r\nhexnumbers = on\r\n[options]\r\nexternedit = vi\r\n");
+  ASSERT_TRUE(h.StartUp());
+  const Settings& s = h.ctx().settings;
+  EXPECT_TRUE(s.hexnumbers);
+  EXPECT_EQ(s.externedit, "vi");
+  EXPECT_EQ(s.folders.Name(1), "Netmail");
+  EXPECT_EQ(s.address_text, "2:2490/1");
+}
+
+TEST(SetupReader, FileFailuresAreFatal) {
+  struct Case {
+    const char* name;
+    FileOp op;
+    const char* file;
+    const char* prefix;
+  };
+  const std::vector<Case> cases = {
+      {"setup open", FileOp::kOpen, "SETUP.FD", "Unable to open file "},
+      {"setup close", FileOp::kClose, "SETUP.FD", "Unable to close file "},
+      {"folder open", FileOp::kOpen, "FOLDER.FD", "Unable to open file "},
+      {"folder close", FileOp::kClose, "FOLDER.FD", "Unable to close file "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramHarness h(WithoutIni());
+    ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), SetupFor(h)).ok());
+    ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders()).ok());
+    h.files().Fail(c.op, h.Path(c.file));
+    EXPECT_FALSE(h.StartUp());
+    EXPECT_EQ(h.MessageLine(), c.prefix + h.Path(c.file));
+  }
+}
+
+}  // namespace
+}  // namespace tessel::testing
