@@ -229,15 +229,19 @@ void SetAddress(AuthorInfo& r, const NetAddressParts& a) {
 }
 
 // The address value of an MSGID kludge: before the first blank when it
-// stands within the first 16 characters, else before the first "@".
+// stands within the first 16 characters, else before the first "@". A short
+// address with a domain ("2:240/8@fidonet 1234") is cut at the "@" as well:
+// read with the domain its node would be 0 and notices would go to the net's
+// host instead of the author.
 std::string_view MsgIdAddress(std::string_view text) {
   std::string_view rest = TrimLeadingBlanks(text);
   if (const auto reply = rest.find(kReplyKludge); reply != std::string_view::npos) {
     rest = rest.substr(0, reply);
   }
   const auto blank = rest.find(' ');
-  if (blank != std::string_view::npos && blank + 1 <= 16)
-    return rest.substr(0, blank);
+  if (blank != std::string_view::npos && blank + 1 <= 16) {
+    rest = rest.substr(0, blank);
+  }
   return rest.substr(0, std::min(rest.size(), rest.find('@')));
 }
 

@@ -122,10 +122,11 @@ TEST_F(TextHelpersTest, AuthorAddressFromMsgIdOrOrigin) {
       "text ending\r * Origin: X (1:2",                                   // 8
       "34/56)\rSEEN-BY: 1/2\r",                                           // 9
       "\x01MSGID: 1:2/3 1\x01REPLY: 5:5/5 2\r",                           // 10
+      "\x01MSGID: 2:240/8@fidonet 1a2b3c4d\r",                            // 11
   };
   Make(blocks, {TextRunHeader(0, 1), TextRunHeader(1, 1), TextRunHeader(2, 2), TextRunHeader(4, 1),
                 TextRunHeader(5, 1), TextRunHeader(6, 2), TextRunHeader(8, 2), TextRunHeader(8, 1),
-                TextRunHeader(0, 0), TextRunHeader(10, 1)});
+                TextRunHeader(0, 0), TextRunHeader(10, 1), TextRunHeader(11, 1)});
   const struct {
     std::uint32_t recno;
     NetAddressParts expected;
@@ -140,6 +141,7 @@ TEST_F(TextHelpersTest, AuthorAddressFromMsgIdOrOrigin) {
       {7, {0, 0, 0, 0}},     // ... unless its block is the message's last
       {8, {0, 0, 0, 0}},     // numblocks 0
       {9, {1, 2, 3, 0}},     // the REPLY kludge behind is cut off
+      {10, {2, 240, 8, 0}},  // a short address keeps its node before "@"
   };
   for (const auto& c : kCases) {
     const AuthorInfo a = Author(c.recno);

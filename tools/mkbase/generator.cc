@@ -49,8 +49,8 @@ constexpr std::array<std::string_view, 40> kLastNames = {
     "Williams", "Brown",    "Jones",     "Miller",   "Davis",   "Wilson",    "Anderson", "Taylor",
     "de Vries", "van Dijk", "Jansen",    "Bakker",   "Visser",  "Andersson", "Nilsson",  "Berg",
     "Rossi",    "Bianchi",  "Dubois",    "Lefebvre", "O'Brien", "McDonald",  "Baker",    "Hughes"};
-constexpr std::array<std::string_view, 10> kHandles = {"Shadow",   "Johnny B",  "Zorro", "Mike K.",
-                                                       "DarkStar", "Night Owl", "Viper", "Maverick",
+constexpr std::array<std::string_view, 10> kHandles = {"Shadow",   "Johnny B", "Zorro", "Mike K.",
+                                                       "DarkStar", "Nightowl", "Viper", "Maverick",
                                                        "Peter W.", "Hacker X"};
 constexpr std::array<std::string_view, 40> kSubjects = {"New BBS software",
                                                         "Modem problems",
@@ -238,11 +238,25 @@ std::string Paragraph(Rng& rng, int sentences, bool soft_returns) {
   return p;
 }
 
+// The kinds a message belongs to; a duplicate inherits those of its original.
+enum Case : unsigned {
+  kNetmailCase = 1u << 0,
+  kUnreadCase = 1u << 1,
+  kLowerCase = 1u << 2,
+  kHandleCase = 1u << 3,
+  kJunkCase = 1u << 4,
+  kIllegalCase = 1u << 5,
+  kDateCase = 1u << 6,
+  kUndefinedCase = 1u << 7,
+};
+
 struct Draft {
   MsgHdr header;
   std::string text;
   std::string msgid;
   Address author;
+  std::string plain_subject;  // before junk or illegal characters were added
+  unsigned cases = 0;
 };
 
 class Generator {
@@ -277,6 +291,17 @@ class Generator {
   std::string Body(const Draft& d, const Draft* parent, std::size_t target, std::string_view eol);
   void MakeMessage(std::uint32_t i);
   void MakeDuplicate(std::uint32_t i, std::uint32_t of);
+  void Record(std::uint32_t i, unsigned cases) {
+    const std::pair<unsigned, std::vector<std::uint32_t>*> kLists[] = {
+        {kNetmailCase, &s_.netmail},         {kUnreadCase, &s_.unread_to_sysop},
+        {kLowerCase, &s_.lower_case_names},  {kHandleCase, &s_.handles},
+        {kJunkCase, &s_.subject_junk},       {kIllegalCase, &s_.illegal_chars},
+        {kDateCase, &s_.questionable_dates}, {kUndefinedCase, &s_.undefined_folders}};
+    for (const auto& [bit, list] : kLists) {
+      if ((cases & bit) != 0)
+        list->push_back(i);
+    }
+  }
 
   const Options& o_;
   Rng rng_;
@@ -322,7 +347,7 @@ void Generator::MakeMessage(std::uint32_t i) {
   h.board = static_cast<std::uint8_t>(netmail ? 1 : EchoBoard());
   if (!netmail && o_.scan_cases && o_.folders < kFolderCount && rng_.Percent(1)) {
     h.board = static_cast<std::uint8_t>(o_.folders + 1 + rng_.Below(kFolderCount - o_.folders));
-    s_.undefined_folders.push_back(i);
+    d.cases |= kUndefinedCase;
   }
 
   int y = 0, m = 0, day = 0;
@@ -331,20 +356,26 @@ void Generator::MakeMessage(std::uint32_t i) {
   h.postdate = TwoDigits(m) + "-" + TwoDigits(day) + "-" + TwoDigits(y);
   if (o_.scan_cases && rng_.Percent(1)) {
     h.postdate = std::string(rng_.Pick(kBadDates));
-    s_.questionable_dates.push_back(i);
+    d.cases |= kDateCase;
   }
   h.posttime = TwoDigits(rng_.Below(24)) + ":" + TwoDigits(rng_.Below(60));
 
-  d.author = RandomAddress();
-  h.whofrom = PersonName(rng_);
-  if (o_.scan_cases && rng_.Percent(2)) {
-    h.whofrom = Lower(h.whofrom);
-    s_.lower_case_names.push_back(i);
-  } else if (o_.scan_cases && rng_.Percent(2)) {
-    h.whofrom = std::string(rng_.Pick(kHandles));
-    s_.handles.push_back(i);
-  }
+  // Who wrote it: a remote author, or this system's operator (local
+  // echomail, and half of the netmail, which then went out from here).
   const bool to_sysop = rng_.Percent(4);
+  const bool outgoing = netmail && !to_sysop && rng_.Percent(50);
+  const bool local = outgoing || (!netmail && !to_sysop && rng_.Percent(5));
+  d.author = local ? own_ : RandomAddress();
+  h.whofrom = local ? o_.user : PersonName(rng_);
+  if (local)
+    h.msgattr |= kMsgLocal;
+  if (!local && o_.scan_cases && rng_.Percent(2)) {
+    h.whofrom = Lower(h.whofrom);
+    d.cases |= kLowerCase;
+  } else if (!local && o_.scan_cases && rng_.Percent(2)) {
+    h.whofrom = std::string(rng_.Pick(kHandles));
+    d.cases |= kHandleCase;
+  }
   if (to_sysop) {
     h.whoto = o_.user;
   } else if (netmail || rng_.Percent(35)) {
@@ -365,22 +396,25 @@ void Generator::MakeMessage(std::uint32_t i) {
     threads.erase(threads.begin() + static_cast<std::ptrdiff_t>(pick));
     parent->header.nextreply = static_cast<std::uint16_t>(h.msgnum);
     h.prevreply = static_cast<std::uint16_t>(parent->header.msgnum);
-    h.subject = parent->header.subject;
+    h.subject = parent->plain_subject;
     s_.replies.push_back(i);
   } else {
     h.subject = std::string(rng_.Pick(kSubjects));
   }
+  d.plain_subject = h.subject;
   if (o_.scan_cases && rng_.Percent(3)) {
     h.subject = std::string(rng_.Pick(kJunkPrefixes)) + h.subject;
-    s_.subject_junk.push_back(i);
+    d.cases |= kJunkCase;
   }
   if (o_.scan_cases && rng_.Percent(1)) {
     // A control or high byte where only 32 .. 126 belong.
     static constexpr std::array<char, 4> kIllegal = {'\t', '\x07', '\xE1', '\x84'};
-    std::string& field = rng_.Percent(50) ? h.subject : h.whofrom;
+    // Names that are scan cases of their own keep their form.
+    const bool name_case = (d.cases & (kLowerCase | kHandleCase)) != 0;
+    std::string& field = name_case || rng_.Percent(50) ? h.subject : h.whofrom;
     field.insert(static_cast<std::size_t>(rng_.Below(static_cast<int>(field.size()) + 1)), 1,
                  rng_.Pick(kIllegal));
-    s_.illegal_chars.push_back(i);
+    d.cases |= kIllegalCase;
   }
 
   h.orignet = static_cast<std::uint16_t>(d.author.net);
@@ -391,42 +425,25 @@ void Generator::MakeMessage(std::uint32_t i) {
   h.destzone = static_cast<std::uint8_t>(own_.zone);
   h.timesread = static_cast<std::uint16_t>(rng_.Below(20));
   if (netmail) {
-    h.msgattr = kMsgNetmail | kMsgPrivate;
+    h.msgattr |= kMsgNetmail | kMsgPrivate;
     if (rng_.Percent(30))
       h.netattr |= kNetKillSent;
     if (rng_.Percent(10))
       h.netattr |= kNetCrash;
     if (rng_.Percent(5))
       h.netattr |= kNetFileAttach;
-    s_.netmail.push_back(i);
+    d.cases |= kNetmailCase;
   }
   if (to_sysop) {
-    s_.unread_to_sysop.push_back(i);
+    d.cases |= kUnreadCase;
   } else if (rng_.Percent(40)) {
     h.msgattr |= kMsgReceived;
   }
-  if (!to_sysop && !netmail && rng_.Percent(5)) {
-    h.whofrom = o_.user;
-    h.msgattr |= kMsgLocal;
-    d.author = own_;
-    h.orignet = static_cast<std::uint16_t>(own_.net);
-    h.orignode = static_cast<std::uint16_t>(own_.node);
-    h.origzone = static_cast<std::uint8_t>(own_.zone);
-  }
-
   const std::string_view eol = rng_.Percent(10) ? "\r\n" : "\r";
   std::string kludges;
   if (netmail) {
-    // Half of the netmail came in for this system, half went out from it.
-    Address from = d.author;
-    Address to = own_;
-    if (rng_.Percent(50)) {
-      from = own_;
-      to = RandomAddress();
-      d.author = own_;
-      h.whofrom = o_.user;
-      h.msgattr |= kMsgLocal;
-    }
+    const Address from = d.author;
+    const Address to = outgoing ? RandomAddress() : own_;
     h.origzone = static_cast<std::uint8_t>(from.zone);
     h.orignet = static_cast<std::uint16_t>(from.net);
     h.orignode = static_cast<std::uint16_t>(from.node);
@@ -484,6 +501,7 @@ void Generator::MakeMessage(std::uint32_t i) {
   } else {
     open_threads_[h.board].push_back(i);
   }
+  Record(i, d.cases);
   drafts_.push_back(std::move(d));
   blocks_used_ +=
       static_cast<std::uint32_t>((drafts_.back().text.size() + txt::kTextMax - 1) / txt::kTextMax);
@@ -496,6 +514,7 @@ void Generator::MakeDuplicate(std::uint32_t i, std::uint32_t of) {
   d.header.prevreply = 0;
   d.header.nextreply = 0;
   blocks_used_ += static_cast<std::uint32_t>((d.text.size() + txt::kTextMax - 1) / txt::kTextMax);
+  Record(i, d.cases);
   drafts_.push_back(std::move(d));
   s_.duplicates.push_back(i);
 }
