@@ -27,8 +27,9 @@ Status HeaderFile::Reopen(bool read_write) {
   OpenOptions options;
   options.mode = read_write ? OpenMode::kReadWriteDenyWrite : OpenMode::kReadDenyNone;
   auto opened = fs_.Open(path_, options);
-  if (!opened)
+  if (!opened) {
     return opened.status();
+  }
   file_ = std::move(opened.value());
   read_write_ = read_write;
   return Status::Ok();
@@ -37,31 +38,37 @@ Status HeaderFile::Reopen(bool read_write) {
 Status HeaderFile::Open(bool read_write) {
   if (is_open()) {
     Status closed = Close();
-    if (!closed)
+    if (!closed) {
       return closed;
+    }
   }
-  if (!Reopen(read_write))
+  if (!Reopen(read_write)) {
     return Status::Error(UnableToOpenInModeText(path_, read_write));
+  }
   return Status::Ok();
 }
 
 Status HeaderFile::OpenForRun(bool* read_write) {
-  if (*read_write && Reopen(true))
+  if (*read_write && Reopen(true)) {
     return Status::Ok();
+  }
   *read_write = false;
-  if (!Reopen(false))
+  if (!Reopen(false)) {
     return Status::Error(UnableToOpenText(path_));
+  }
   return Status::Ok();
 }
 
 Status HeaderFile::Close() {
-  if (!is_open())
+  if (!is_open()) {
     return Status::Error(UnableToCloseText(path_));
+  }
   Status closed = file_->Close();
   file_.reset();
   read_write_ = false;
-  if (!closed)
+  if (!closed) {
     return Status::Error(UnableToCloseText(path_));
+  }
   return Status::Ok();
 }
 
@@ -69,11 +76,13 @@ Status HeaderFile::SwitchToWriting() {
   const std::uint32_t noted = position_;
   if (is_open()) {
     Status closed = Close();
-    if (!closed)
+    if (!closed) {
       return closed;
+    }
   }
-  if (!Reopen(true))
+  if (!Reopen(true)) {
     return Status::Error(UnableToOpenInModeText(path_, true));
+  }
   position_ = noted;
   return Status::Ok();
 }
@@ -82,11 +91,13 @@ Status HeaderFile::SwitchToReading() {
   const std::uint32_t noted = position_;
   if (is_open()) {
     Status closed = Close();
-    if (!closed)
+    if (!closed) {
       return closed;
+    }
   }
-  if (!Reopen(false))
+  if (!Reopen(false)) {
     return Status::Error(UnableToOpenInModeText(path_, false));
+  }
   position_ = noted;
   return Status::Ok();
 }
@@ -94,69 +105,82 @@ Status HeaderFile::SwitchToReading() {
 Status HeaderFile::ToggleAccess(bool* read_write) {
   if (is_open()) {
     Status closed = Close();
-    if (!closed)
+    if (!closed) {
       return closed;
+    }
   }
-  if (*read_write && Reopen(true))
+  if (*read_write && Reopen(true)) {
     return Status::Ok();
+  }
   *read_write = false;
-  if (!Reopen(false))
+  if (!Reopen(false)) {
     return Status::Error(UnableToReopenText(path_));
+  }
   return Status::Ok();
 }
 
 Result<std::uint32_t> HeaderFile::RecordCount() {
-  if (!is_open())
+  if (!is_open()) {
     return Status::Error("header file not open");
+  }
   auto size = file_->Size();
-  if (!size)
+  if (!size) {
     return size.status();
+  }
   return static_cast<std::uint32_t>(*size / kMsgHdrSize);
 }
 
 Result<MsgHdrBytes> HeaderFile::ReadRaw(std::uint32_t recno) {
-  if (!is_open())
+  if (!is_open()) {
     return Status::Error("header file not open");
+  }
   MsgHdrBytes raw{};
   auto got = file_->ReadAt(std::uint64_t{recno} * kMsgHdrSize, raw);
-  if (!got)
+  if (!got) {
     return got.status();
+  }
   // A record cut short by the end of the file cannot be read.
-  if (*got < kMsgHdrSize)
+  if (*got < kMsgHdrSize) {
     return Status::Error("header record " + std::to_string(recno) + " past the end of " + path_);
+  }
   position_ = recno + 1;
   return raw;
 }
 
 Result<MsgHdr> HeaderFile::Read(std::uint32_t recno) {
   auto raw = ReadRaw(recno);
-  if (!raw)
+  if (!raw) {
     return raw.status();
+  }
   return DecodeMsgHdr(*raw);
 }
 
 Status HeaderFile::Write(std::uint32_t recno, const MsgHdr& header) {
-  if (!writable())
+  if (!writable()) {
     return Status::Error("header file not open for writing: " + path_);
+  }
   const MsgHdrBytes raw = EncodeMsgHdr(header);
   Status written = file_->WriteAt(std::uint64_t{recno} * kMsgHdrSize, raw);
-  if (!written)
+  if (!written) {
     return written;
+  }
   position_ = recno + 1;
   return Status::Ok();
 }
 
 Result<std::uint32_t> HeaderFile::Append(const MsgHdr& header) {
   auto count = RecordCount();
-  if (!count)
+  if (!count) {
     return count.status();
+  }
   // Record numbers are 16-bit in the index files and the nodes of peers.
   if (*count > kMaxRecordNumber) {
     return Status::Error("No room for more headers in " + path_ + " (record 65535 reached)");
   }
   Status written = Write(*count, header);
-  if (!written)
+  if (!written) {
     return written;
+  }
   return *count;
 }
 

@@ -10,8 +10,9 @@ namespace tessel {
 
 namespace {
 void RaiseSaturated(std::uint16_t& counter) {
-  if (counter < 0xFFFF)
+  if (counter < 0xFFFF) {
     ++counter;
+  }
 }
 }  // namespace
 
@@ -32,8 +33,9 @@ void IndexBuilder::Add(const std::optional<MsgHdr>& header) {
   images_.msgtoidx.insert(images_.msgtoidx.end(), name.begin(), name.end());
   images_.msgidx.insert(images_.msgidx.end(), entry.begin(), entry.end());
   MsgInfo& info = images_.info;
-  if (info.low == 0)
+  if (info.low == 0) {
     info.low = static_cast<std::uint16_t>(h.msgnum);
+  }
   // high is the largest number of all headers, deleted ones included, so a
   // peer's next number never repeats one; total and the folder counters
   // count the messages that are not deleted.
@@ -41,8 +43,9 @@ void IndexBuilder::Add(const std::optional<MsgHdr>& header) {
   info.high = static_cast<std::uint16_t>(highest_);
   if (!IsDeleted(h)) {
     RaiseSaturated(info.total);
-    if (ValidFolder(h.board))
+    if (ValidFolder(h.board)) {
       RaiseSaturated(info.perboard[h.board - 1u]);
+    }
   }
 }
 
@@ -54,8 +57,9 @@ IndexImages IndexBuilder::Finish() const {
 
 IndexImages ComputeIndexImages(std::span<const std::optional<MsgHdr>> headers) {
   IndexBuilder builder;
-  for (const auto& h : headers)
+  for (const auto& h : headers) {
     builder.Add(h);
+  }
   return builder.Finish();
 }
 
@@ -79,8 +83,9 @@ RebuildResult RebuildIndexFiles(FileSystem& fs, const std::string& base_dir,
                                 HeaderFile& header_file, RebuildProgress* progress) {
   RebuildResult result;
   result.fatal = header_file.SwitchToWriting();
-  if (!result.fatal)
+  if (!result.fatal) {
     return result;
+  }
 
   // All three files are opened before any is emptied, so a file that cannot
   // be opened (another program holds it) leaves the old index intact.
@@ -95,8 +100,9 @@ RebuildResult RebuildIndexFiles(FileSystem& fs, const std::string& base_dir,
     if (!opened) {
       result.failures.push_back(UnableToCreateText(t.path));
       for (Target& other : targets) {
-        if (other.file)
+        if (other.file) {
           other.file->Close();
+        }
       }
       result.fatal = header_file.SwitchToReading();
       return result;
@@ -107,8 +113,9 @@ RebuildResult RebuildIndexFiles(FileSystem& fs, const std::string& base_dir,
   IndexBuilder builder;
   auto records = header_file.RecordCount();
   const std::uint32_t n = records ? *records : 0;
-  if (progress)
+  if (progress) {
     progress->Begin(n);
+  }
   for (std::uint32_t r = 0; r < n; ++r) {
     auto header = header_file.Read(r);
     if (header) {
@@ -117,8 +124,9 @@ RebuildResult RebuildIndexFiles(FileSystem& fs, const std::string& base_dir,
       builder.Add(std::nullopt);
       ++result.unreadable;
     }
-    if (progress)
+    if (progress) {
       progress->Step(r + 1, n);
+    }
   }
   const IndexImages images = builder.Finish();
   result.processed = builder.records();
@@ -129,14 +137,17 @@ RebuildResult RebuildIndexFiles(FileSystem& fs, const std::string& base_dir,
       std::span<const std::uint8_t>(images.msgtoidx)};
   for (std::size_t i = 0; i < targets.size(); ++i) {
     Status written = targets[i].file->Truncate(0);
-    if (written && !contents[i].empty())
+    if (written && !contents[i].empty()) {
       written = targets[i].file->WriteAt(0, contents[i]);
-    if (!written)
+    }
+    if (!written) {
       result.failures.push_back(UnableToWriteText(targets[i].path));
+    }
   }
   for (Target& t : targets) {
-    if (!t.file->Close())
+    if (!t.file->Close()) {
       result.failures.push_back(UnableToCloseText(t.path));
+    }
   }
   result.fatal = header_file.SwitchToReading();
   return result;

@@ -41,54 +41,33 @@ MsgNode NodeFromEntry(std::span<const std::uint8_t> entry, std::uint32_t recno,
 Status ReadIndexBytes(FileSystem& fs, const std::string& path, std::vector<std::uint8_t>& data,
                       std::string_view close_failure) {
   auto opened = fs.Open(path, OpenOptions{});
-  if (!opened)
+  if (!opened) {
     return Status::Error(UnableToOpenText(path));
+  }
   File& file = *opened.value();
   std::size_t have = 0;
   while (have < data.size()) {
     auto got = file.ReadAt(have, std::span(data).subspan(have));
-    if (!got || *got == 0)
+    if (!got || *got == 0) {
       break;
+    }
     have += *got;
   }
-  if (!file.Close())
+  if (!file.Close()) {
     return Status::Error(std::string(close_failure));
+  }
   return Status::Ok();
 }
 
 }  // namespace
 
-Status LoadMsgList(FileSystem& fs, const std::string& base_dir, bool slow, MsgList& list,
-                   LoadObserver* observer) {
-  const std::string path = BaseFilePath(fs, base_dir, kMsgIdxName);
-  std::uint64_t size = 0;
-  {
-    auto opened = fs.Open(path, OpenOptions{});
-    if (!opened)
-      return Status::Error(UnableToOpenText(path));
-    auto got = opened.value()->Size();
-    if (!got)
-      return Status::Error(UnableToAccessText(path));
-    size = *got;
-    if (!opened.value()->Close())
-      return Status::Error(UnableToAccessText(path));
-  }
-  // A short tail behind the last whole record is not an entry.
-  const std::uint64_t n64 = size / kMsgIdxSize;
-  if (n64 == 0)
-    return Status::Error(std::string(kBaseEmptyText));
-  if (n64 < kMinimumMessages)
-    return Status::Error(std::string(kTooFewMessagesText));
-  // Record numbers beyond 32 bits cannot be addressed.
-  if (n64 > 0xFFFFFFFFu)
-    return Status::Error(std::string(kHeapExhaustedText));
-  const auto n = static_cast<std::uint32_t>(n64);
-  if (n > kFastReadLimit)
-    slow = true;
-
+Status ReadIndexFile(FileSystem& fs, const std::string& path, std::uint32_t n, IndexReading reading,
+                     MsgList& list, LoadObserver* observer) {
+  const bool slow = reading == IndexReading::kSlow;
   list.Clear();
-  if (observer)
+  if (observer) {
     observer->Started(path, n, slow);
+  }
   bool deleted_entries = false;
   try {
     std::vector<std::uint8_t> data;
@@ -98,17 +77,21 @@ Status LoadMsgList(FileSystem& fs, const std::string& base_dir, bool slow, MsgLi
       return Status::Error(std::string(slow ? kHeapExhaustedText : kNoMemoryText));
     }
     Status read = ReadIndexBytes(fs, path, data, UnableToCloseText(path));
-    if (!read)
+    if (!read) {
       return read;
+    }
     std::vector<MsgNode> nodes;
     nodes.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
       nodes.push_back(NodeFromEntry(
           std::span(data).subspan(std::size_t{i} * kMsgIdxSize, kMsgIdxSize), i, &deleted_entries));
-      if (observer)
+      if (observer) {
         observer->Progress(i + 1, n);
+      }
     }
     data = {};
+    // Slow reading links the nodes as one sorted insert per entry would,
+    // by a single sort instead of a walk from the first node per entry.
     if (slow) {
       list.BuildSorted(std::move(nodes));
     } else {
@@ -120,8 +103,51 @@ Status LoadMsgList(FileSystem& fs, const std::string& base_dir, bool slow, MsgLi
   }
   list.set_count(static_cast<std::int32_t>(list.size()));
   list.set_deleted_entries(deleted_entries);
-  if (list.count() == 0)
+  return Status::Ok();
+}
+
+Status LoadMsgList(FileSystem& fs, const std::string& base_dir, bool slow, MsgList& list,
+                   LoadObserver* observer) {
+  const std::string path = BaseFilePath(fs, base_dir, kMsgIdxName);
+  std::uint64_t size = 0;
+  {
+    auto opened = fs.Open(path, OpenOptions{});
+    if (!opened) {
+      return Status::Error(UnableToOpenText(path));
+    }
+    auto got = opened.value()->Size();
+    if (!got) {
+      return Status::Error(UnableToAccessText(path));
+    }
+    size = *got;
+    if (!opened.value()->Close()) {
+      return Status::Error(UnableToAccessText(path));
+    }
+  }
+  // A short tail behind the last whole record is not an entry.
+  const std::uint64_t n64 = size / kMsgIdxSize;
+  if (n64 == 0) {
+    return Status::Error(std::string(kBaseEmptyText));
+  }
+  if (n64 < kMinimumMessages) {
+    return Status::Error(std::string(kTooFewMessagesText));
+  }
+  // Record numbers beyond 32 bits cannot be addressed.
+  if (n64 > 0xFFFFFFFFu) {
+    return Status::Error(std::string(kHeapExhaustedText));
+  }
+  const auto n = static_cast<std::uint32_t>(n64);
+  if (n > kFastReadLimit) {
+    slow = true;
+  }
+  Status read =
+      ReadIndexFile(fs, path, n, slow ? IndexReading::kSlow : IndexReading::kFast, list, observer);
+  if (!read) {
+    return read;
+  }
+  if (list.count() == 0) {
     return Status::Error(NoActiveMessagesText(path));
+  }
   if (static_cast<std::uint32_t>(list.count()) < kMinimumMessages) {
     return Status::Error(std::string(kTooFewMessagesText));
   }
@@ -132,8 +158,9 @@ Status LoadMsgList(FileSystem& fs, const std::string& base_dir, bool slow, MsgLi
 void CheckDeletedEntries(MsgList& list, HeaderFile& header_file) {
   for (NodeId id = list.first(); id != kNoNode; id = list.Next(id)) {
     auto header = header_file.Read(list[id].recno);
-    if (header && IsDeleted(*header))
+    if (header && IsDeleted(*header)) {
       list.SetMsgnum(id, header->msgnum);
+    }
   }
 }
 
@@ -146,15 +173,17 @@ std::int32_t AppendNewMessages(MsgList& list, HeaderFile& header_file, MsgInfo* 
     for (std::int64_t r = highest + 1; r < static_cast<std::int64_t>(*records); ++r) {
       auto header = header_file.Read(static_cast<std::uint32_t>(r));
       // An unreadable header is skipped.
-      if (!header || IsDeleted(*header))
+      if (!header || IsDeleted(*header)) {
         continue;
+      }
       MsgNode node;
       node.board = header->board;
       node.msgnum = header->msgnum;
       node.recno = static_cast<std::uint32_t>(r);
       list.Append(node);
-      if (info)
+      if (info) {
         info->Raise(header->board);
+      }
       ++appended;
     }
   }

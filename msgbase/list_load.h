@@ -72,6 +72,15 @@ class ScreenLoadDisplay : public LoadObserver {
 Status LoadMsgList(FileSystem& fs, const std::string& base_dir, bool slow, MsgList& list,
                    LoadObserver* observer = nullptr);
 
+// How the entries of an index are read: in file order (fast reading) or
+// sorted by number as the sorted insert of each entry would link them.
+enum class IndexReading { kFast, kSlow };
+// Reads an index of at least one record into the list with the given
+// reading, no record limits applied (LoadMsgList applies them); for the
+// benchmarks and tools.
+Status ReadIndexFile(FileSystem& fs, const std::string& index_path, std::uint32_t records,
+                     IndexReading reading, MsgList& list, LoadObserver* observer = nullptr);
+
 // The deleted check: every node whose header is readable and deleted gets
 // the header's msgnum. Nodes keep their places.
 void CheckDeletedEntries(MsgList& list, HeaderFile& header_file);

@@ -38,8 +38,9 @@ void ScreenLoadDisplay::Started(const std::string& index_path, std::uint32_t /*r
 }
 
 void ScreenLoadDisplay::Progress(std::uint32_t done, std::uint32_t total) {
-  if (total == 0)
+  if (total == 0) {
     return;
+  }
   if (slow_) {
     // Three digits: the figure of a machine with far more memory is capped.
     const std::uint64_t kb = free_kb_ ? std::min<std::uint64_t>(free_kb_(), 999) : 999;

@@ -48,8 +48,9 @@ void MsgList::LinkBefore(NodeId id, NodeId before) {
 
 NodeId MsgList::SortedInsert(MsgNode node) {
   NodeId at = first_;
-  while (at != kNoNode && (*this)[at].msgnum < node.msgnum)
+  while (at != kNoNode && (*this)[at].msgnum < node.msgnum) {
     at = (*this)[at].next;
+  }
   const NodeId id = Store(node);
   LinkBefore(id, at);
   return id;
@@ -58,15 +59,17 @@ NodeId MsgList::SortedInsert(MsgNode node) {
 void MsgList::BuildInOrder(std::vector<MsgNode> nodes) {
   Clear();
   nodes_.reserve(nodes.size());
-  for (const MsgNode& n : nodes)
+  for (const MsgNode& n : nodes) {
     Append(n);
+  }
 }
 
 void MsgList::BuildSorted(std::vector<MsgNode> nodes) {
   Clear();
   nodes_.reserve(nodes.size());
-  for (const MsgNode& n : nodes)
+  for (const MsgNode& n : nodes) {
     Store(n);
+  }
   // The order a sorted insert of each node in turn gives: ascending numbers,
   // and among equal numbers the later node first (it is linked in before
   // the first node that is not smaller).
@@ -77,20 +80,23 @@ void MsgList::BuildSorted(std::vector<MsgNode> nodes) {
     const std::int16_t nb = (*this)[b].msgnum;
     return na != nb ? na < nb : a > b;
   });
-  for (NodeId id : order)
+  for (NodeId id : order) {
     LinkBefore(id, kNoNode);
+  }
 }
 
 void MsgList::SetMsgnum(NodeId id, std::int16_t msgnum) {
   MsgNode& n = (*this)[id];
-  if (n.msgnum == msgnum)
+  if (n.msgnum == msgnum) {
     return;
+  }
   auto it = by_number_.find(n.msgnum);
   if (it != by_number_.end()) {
     auto& ids = it->second;
     ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-    if (ids.empty())
+    if (ids.empty()) {
       by_number_.erase(it);
+    }
   }
   n.msgnum = msgnum;
   auto& ids = by_number_[msgnum];
@@ -98,13 +104,15 @@ void MsgList::SetMsgnum(NodeId id, std::int16_t msgnum) {
 }
 
 void MsgList::ClearTags() {
-  for (MsgNode& n : nodes_)
+  for (MsgNode& n : nodes_) {
     n.tag = 0;
+  }
 }
 
 void MsgList::InvertTags() {
-  for (MsgNode& n : nodes_)
+  for (MsgNode& n : nodes_) {
     n.tag = n.tag == 0 ? 1 : 0;
+  }
 }
 
 std::int32_t MsgList::CountTags() const {
@@ -121,8 +129,9 @@ const std::vector<NodeId>& MsgList::NodesWithNumber(std::int16_t msgnum) const {
 NodeId MsgList::FirstRecordWithNumber(std::int16_t msgnum) const {
   NodeId best = kNoNode;
   for (NodeId id : NodesWithNumber(msgnum)) {
-    if (best == kNoNode || (*this)[id].recno < (*this)[best].recno)
+    if (best == kNoNode || (*this)[id].recno < (*this)[best].recno) {
       best = id;
+    }
   }
   return best;
 }

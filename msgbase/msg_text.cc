@@ -9,11 +9,13 @@ namespace tessel {
 Result<std::unique_ptr<TextFile>> TextFile::Open(FileSystem& fs, const std::string& base_dir) {
   const std::string path = BaseFilePath(fs, base_dir, kMsgTxtName);
   auto opened = fs.Open(path, OpenOptions{});
-  if (!opened)
+  if (!opened) {
     return opened.status();
+  }
   auto size = opened.value()->Size();
-  if (!size)
+  if (!size) {
     return size.status();
+  }
   // A short tail behind the last whole block is not a block.
   const std::uint64_t blocks =
       std::min<std::uint64_t>(*size / kMsgTxtBlockSize, std::numeric_limits<std::uint32_t>::max());
@@ -23,33 +25,41 @@ Result<std::unique_ptr<TextFile>> TextFile::Open(FileSystem& fs, const std::stri
 
 Result<MsgTxtBlock> TextFile::ReadBlock(std::uint32_t block) {
   // Seeking to or past the end of the file does not find a block.
-  if (block >= block_count_)
+  if (block >= block_count_) {
     return Status::Error("text block past the end of MSGTXT.BBS");
+  }
   MsgTxtBlockBytes raw{};
   auto got = file_->ReadAt(std::uint64_t{block} * kMsgTxtBlockSize, raw);
-  if (!got)
+  if (!got) {
     return got.status();
-  if (*got < kMsgTxtBlockSize)
+  }
+  if (*got < kMsgTxtBlockSize) {
     return Status::Error("short text block");
+  }
   return DecodeMsgTxtBlock(raw);
 }
 
 TextFault TextFile::ForEachBlock(
     const MsgHdr& header, const std::function<bool(const MsgTxtBlock&, std::uint32_t)>& visit) {
-  if (header.numblocks == 0)
+  if (header.numblocks == 0) {
     return TextFault::kNone;
-  if (header.startblock >= block_count_)
+  }
+  if (header.startblock >= block_count_) {
     return TextFault::kCannotLocate;
+  }
   for (std::uint32_t i = 0; i < header.numblocks; ++i) {
     const std::uint32_t block = std::uint32_t{header.startblock} + i;
     // A run that crosses the end of the file is cut there.
-    if (block >= block_count_)
+    if (block >= block_count_) {
       return TextFault::kCut;
+    }
     auto read = ReadBlock(block);
-    if (!read)
+    if (!read) {
       return TextFault::kReadError;
-    if (!visit(*read, i))
+    }
+    if (!visit(*read, i)) {
       return TextFault::kNone;
+    }
   }
   return TextFault::kNone;
 }
@@ -81,8 +91,9 @@ Result<TextRun> AppendMessageText(FileSystem& fs, const std::string& base_dir,
   body.reserve(text.size());
   // A zero byte inside the counted text ends it for some readers.
   for (char c : text) {
-    if (c != kFiller)
+    if (c != kFiller) {
       body += c;
+    }
   }
   const std::size_t blocks = (body.size() + txt::kTextMax - 1) / txt::kTextMax;
 
@@ -91,12 +102,14 @@ Result<TextRun> AppendMessageText(FileSystem& fs, const std::string& base_dir,
   options.mode = OpenMode::kReadWriteDenyWrite;
   options.create = true;
   auto opened = fs.Open(path, options);
-  if (!opened)
+  if (!opened) {
     return opened.status();
+  }
   File& file = *opened.value();
   auto size = file.Size();
-  if (!size)
+  if (!size) {
     return size.status();
+  }
   const std::uint64_t start = *size / kMsgTxtBlockSize;
   // startblock and every block of the run must stay addressable in 16 bits.
   if (start > kMaxBlockNumber || (blocks > 0 && start + blocks - 1 > kMaxBlockNumber) ||
@@ -112,12 +125,14 @@ Result<TextRun> AppendMessageText(FileSystem& fs, const std::string& base_dir,
   }
   if (!data.empty()) {
     Status written = file.WriteAt(start * kMsgTxtBlockSize, data);
-    if (!written)
+    if (!written) {
       return written;
+    }
   }
   Status closed = file.Close();
-  if (!closed)
+  if (!closed) {
     return closed;
+  }
   return TextRun{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(blocks)};
 }
 
@@ -137,8 +152,9 @@ class PositionKeeper {
 };
 
 std::string_view TrimLeadingBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ')
+  while (!s.empty() && s.front() == ' ') {
     s.remove_prefix(1);
+  }
   return s;
 }
 
@@ -150,12 +166,14 @@ std::string_view UpToLineEnd(std::string_view s) {
 // A decimal number after leading blanks; anything else gives 0.
 std::uint16_t NumberOrZero(std::string_view s) {
   s = TrimLeadingBlanks(s);
-  if (s.empty() || s.size() > 5)
+  if (s.empty() || s.size() > 5) {
     return 0;
+  }
   std::uint32_t v = 0;
   for (char c : s) {
-    if (c < '0' || c > '9')
+    if (c < '0' || c > '9') {
       return 0;
+    }
     v = v * 10 + static_cast<std::uint32_t>(c - '0');
   }
   return v > 0xFFFF ? 0 : static_cast<std::uint16_t>(v);
@@ -182,8 +200,9 @@ NetAddressParts ParseKludgeAddress(std::string_view s, bool strip_trailing) {
     a.net = NumberOrZero(s);
   }
   if (strip_trailing) {
-    while (!s.empty() && !IsDigit(s.back()))
+    while (!s.empty() && !IsDigit(s.back())) {
       s.remove_suffix(1);
+    }
   }
   if (const auto dot = s.find('.'); dot != std::string_view::npos) {
     a.node = NumberOrZero(s.substr(0, dot));
@@ -198,22 +217,26 @@ std::string ReplyKludgeFor(FileSystem& fs, const std::string& base_dir, HeaderFi
                            std::uint32_t recno) {
   PositionKeeper keep(header_file);
   auto header = header_file.Read(recno);
-  if (!header)
+  if (!header) {
     return {};
+  }
   auto file = TextFile::Open(fs, base_dir);
-  if (!file)
+  if (!file) {
     return {};
+  }
   std::string reply;
   file.value()->ForEachBlock(*header, [&reply](const MsgTxtBlock& block, std::uint32_t) {
     const std::string_view text = block.Text();
     const auto at = text.find(kMsgIdKludge);
-    if (at == std::string_view::npos)
+    if (at == std::string_view::npos) {
       return true;
+    }
     const std::string_view value =
         UpToLineEnd(TrimLeadingBlanks(text.substr(at + kMsgIdKludge.size())));
     reply = std::string(kReplyKludge) + std::string(value);
-    if (reply.size() > 255)
+    if (reply.size() > 255) {
       reply.resize(255);
+    }
     return false;
   });
   return reply;
@@ -252,24 +275,29 @@ AuthorInfo AuthorAddress(FileSystem& fs, const std::string& base_dir, HeaderFile
   AuthorInfo r;
   PositionKeeper keep(header_file);
   auto header = header_file.Read(recno);
-  if (!header)
+  if (!header) {
     return r;
+  }
   const MsgHdr& h = *header;
   r.name = h.whofrom.substr(0, hdr::kNameMax);
-  if (normalise)
+  if (normalise) {
     r.name = normalise(r.name);
-  if (r.name.size() > hdr::kNameMax)
+  }
+  if (r.name.size() > hdr::kNameMax) {
     r.name.resize(hdr::kNameMax);
+  }
 
   auto opened = TextFile::Open(fs, base_dir);
-  if (!opened)
+  if (!opened) {
     return r;
+  }
   TextFile& file = *opened.value();
   std::uint32_t counted = 0;
   while (counted < h.numblocks) {
     auto block = file.ReadBlock(std::uint32_t{h.startblock} + counted);
-    if (!block)
+    if (!block) {
       return r;
+    }
     ++counted;
     const std::string_view text = block->Text();
     if (const auto id = text.find(kMsgIdKludge); id != std::string_view::npos) {
@@ -283,36 +311,44 @@ AuthorInfo AuthorAddress(FileSystem& fs, const std::string& base_dir, HeaderFile
         std::string line(text.substr(origin + 1));
         if (line.size() < 20) {
           // The line may go on in the next block, which is then used up.
-          if (counted >= h.numblocks)
+          if (counted >= h.numblocks) {
             return r;
+          }
           auto next = file.ReadBlock(std::uint32_t{h.startblock} + counted);
-          if (!next)
+          if (!next) {
             return r;
+          }
           ++counted;
           const std::string_view more = next->Text();
           auto end = more.find(kCR);
-          if (end == std::string_view::npos)
+          if (end == std::string_view::npos) {
             end = more.find(kLF);
-          if (end != std::string_view::npos)
+          }
+          if (end != std::string_view::npos) {
             line.append(more.substr(0, end));
+          }
         }
         const auto open = line.rfind('(');
-        if (open == std::string::npos)
+        if (open == std::string::npos) {
           return r;
+        }
         std::string_view inside = std::string_view(line).substr(open + 1);
         const auto close = inside.rfind(')');
-        if (close == std::string_view::npos)
+        if (close == std::string_view::npos) {
           return r;
+        }
         inside = inside.substr(0, close);
         const auto digit = std::find_if(inside.begin(), inside.end(), IsDigit);
-        if (digit == inside.end())
+        if (digit == inside.end()) {
           return r;
+        }
         inside.remove_prefix(static_cast<std::size_t>(digit - inside.begin()));
         SetAddress(r, ParseKludgeAddress(inside, true));
       }
     }
-    if (r.zone != 0 && r.net != 0)
+    if (r.zone != 0 && r.net != 0) {
       break;
+    }
   }
   return r;
 }
@@ -327,11 +363,13 @@ std::string AddressText(unsigned zone, unsigned net, unsigned node) {
 // marker and one character, take up to the line end, at most 5 characters.
 std::string PointAfter(std::string_view text, std::string_view marker) {
   const auto at = text.find(marker);
-  if (at == std::string_view::npos)
+  if (at == std::string_view::npos) {
     return {};
+  }
   const std::size_t from = at + marker.size() + 1;
-  if (from >= text.size())
+  if (from >= text.size()) {
     return {};
+  }
   return std::string(UpToLineEnd(text.substr(from)).substr(0, 5));
 }
 
@@ -341,14 +379,17 @@ AddressTexts HeaderAddressTextsFor(FileSystem& fs, const std::string& base_dir, 
   AddressTexts out;
   out.origin = AddressText(h.origzone, h.orignet, h.orignode);
   out.destination = AddressText(h.destzone, h.destnet, h.destnode);
-  if (h.numblocks == 0)
+  if (h.numblocks == 0) {
     return out;
+  }
   auto file = TextFile::Open(fs, base_dir);
-  if (!file)
+  if (!file) {
     return out;
+  }
   auto block = file.value()->ReadBlock(h.startblock);
-  if (!block)
+  if (!block) {
     return out;
+  }
   const std::string_view text = block->Text();
   if (const std::string to = PointAfter(text, kToptKludge); !to.empty()) {
     out.destination += "." + to;
@@ -361,16 +402,18 @@ AddressTexts HeaderAddressTextsFor(FileSystem& fs, const std::string& base_dir, 
 
 AddressTexts HeaderAddressTexts(FileSystem& fs, const std::string& base_dir, std::int16_t msgnum) {
   auto opened = fs.Open(HeaderFilePath(fs, base_dir), OpenOptions{});
-  if (!opened)
+  if (!opened) {
     return {};
+  }
   File& file = *opened.value();
   // Read in chunks of whole records; the first match in file order wins.
   constexpr std::size_t kChunkRecords = 256;
   std::vector<std::uint8_t> chunk(kChunkRecords * kMsgHdrSize);
   for (std::uint64_t offset = 0;; offset += chunk.size()) {
     auto got = file.ReadAt(offset, chunk);
-    if (!got || *got < kMsgHdrSize)
+    if (!got || *got < kMsgHdrSize) {
       return {};
+    }
     const std::size_t records = *got / kMsgHdrSize;
     for (std::size_t i = 0; i < records; ++i) {
       auto header = DecodeMsgHdr(std::span(chunk).subspan(i * kMsgHdrSize, kMsgHdrSize));
@@ -379,16 +422,18 @@ AddressTexts HeaderAddressTexts(FileSystem& fs, const std::string& base_dir, std
         return HeaderAddressTextsFor(fs, base_dir, *header);
       }
     }
-    if (*got < chunk.size())
+    if (*got < chunk.size()) {
       return {};
+    }
   }
 }
 
 std::uint32_t MessageBaseSize(FileSystem& fs, const std::string& base_dir) {
   std::uint64_t total = 0;
   for (const DirEntry& e : ListMatching(fs, base_dir, "MSG*.BBS")) {
-    if (!e.directory)
+    if (!e.directory) {
       total += e.size;
+    }
   }
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(total, 0xFFFFFFFFu));
 }

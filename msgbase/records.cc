@@ -20,8 +20,9 @@ Status ShortRecord(std::string_view what) {
 
 Result<MsgHdr> DecodeMsgHdr(std::span<const std::uint8_t> b) {
   // A header cut short by the end of the file is unreadable.
-  if (b.size() < kMsgHdrSize)
+  if (b.size() < kMsgHdrSize) {
     return ShortRecord("MSGHDR.BBS");
+  }
   MsgHdr h;
   h.msgnum = GetI16(b, hdr::kMsgnum);
   h.prevreply = GetU16(b, hdr::kPrevreply);
@@ -77,36 +78,47 @@ MsgHdrBytes EncodeMsgHdr(const MsgHdr& h) {
 std::string ShortFlagText(const MsgHdr& h) {
   std::string out;
   auto add = [&out](std::string_view text) {
-    if (!out.empty())
+    if (!out.empty()) {
       out += "  ";
+    }
     out += text;
   };
   if (HasFlag(h.msgattr, kMsgNetmail)) {
-    if (HasFlag(h.netattr, kNetKillSent))
+    if (HasFlag(h.netattr, kNetKillSent)) {
       add("Kill/Sent");
-    if (HasFlag(h.netattr, kNetFileAttach))
+    }
+    if (HasFlag(h.netattr, kNetFileAttach)) {
       add("File attach");
-    if (HasFlag(h.netattr, kNetCrash))
+    }
+    if (HasFlag(h.netattr, kNetCrash)) {
       add("Crash");
+    }
   }
-  if (HasFlag(h.msgattr, kMsgDeleted))
+  if (HasFlag(h.msgattr, kMsgDeleted)) {
     add("Deleted");
-  if (HasFlag(h.msgattr, kMsgLocal))
+  }
+  if (HasFlag(h.msgattr, kMsgLocal)) {
     add("Local");
-  if (HasFlag(h.msgattr, kMsgLocal) && !HasFlag(h.msgattr, kMsgEchoPendingExport))
+  }
+  if (HasFlag(h.msgattr, kMsgLocal) && !HasFlag(h.msgattr, kMsgEchoPendingExport)) {
     add("Sent");
-  if (HasFlag(h.msgattr, kMsgEchoPendingExport))
+  }
+  if (HasFlag(h.msgattr, kMsgEchoPendingExport)) {
     add("Echomail pending export");
-  if (HasFlag(h.msgattr, kMsgPrivate))
+  }
+  if (HasFlag(h.msgattr, kMsgPrivate)) {
     add("Private");
-  if (HasFlag(h.msgattr, kMsgReceived))
+  }
+  if (HasFlag(h.msgattr, kMsgReceived)) {
     add("Received");
+  }
   return out;
 }
 
 Result<MsgIdx> DecodeMsgIdx(std::span<const std::uint8_t> b) {
-  if (b.size() < kMsgIdxSize)
+  if (b.size() < kMsgIdxSize) {
     return ShortRecord("MSGIDX.BBS");
+  }
   return MsgIdx{GetI16(b, idx::kMsgnum), b[idx::kBoard]};
 }
 
@@ -122,8 +134,9 @@ MsgIdx IndexEntryFor(const MsgHdr& h) {
 }
 
 Result<MsgToIdx> DecodeMsgToIdx(std::span<const std::uint8_t> b) {
-  if (b.size() < kMsgToIdxSize)
+  if (b.size() < kMsgToIdxSize) {
     return ShortRecord("MSGTOIDX.BBS");
+  }
   return MsgToIdx{GetString(b, toidx::kName, toidx::kNameMax)};
 }
 
@@ -134,16 +147,19 @@ MsgToIdxBytes EncodeMsgToIdx(const MsgToIdx& e) {
 }
 
 std::string ToIdxName(const MsgHdr& h) {
-  if (HasFlag(h.msgattr, kMsgReceived))
+  if (HasFlag(h.msgattr, kMsgReceived)) {
     return std::string(kReceivedName);
-  if (HasFlag(h.msgattr, kMsgDeleted))
+  }
+  if (HasFlag(h.msgattr, kMsgDeleted)) {
     return std::string(kDeletedName);
+  }
   return h.whoto;
 }
 
 Result<MsgInfo> DecodeMsgInfo(std::span<const std::uint8_t> b) {
-  if (b.size() < kMsgInfoSize)
+  if (b.size() < kMsgInfoSize) {
     return ShortRecord("MSGINFO.BBS");
+  }
   MsgInfo r;
   r.low = GetU16(b, info::kLow);
   r.high = GetU16(b, info::kHigh);
@@ -167,8 +183,9 @@ MsgInfoBytes EncodeMsgInfo(const MsgInfo& r) {
 
 Result<MsgTxtBlock> DecodeMsgTxtBlock(std::span<const std::uint8_t> b) {
   // A block cut short by the end of the file is not a block.
-  if (b.size() < kMsgTxtBlockSize)
+  if (b.size() < kMsgTxtBlockSize) {
     return ShortRecord("MSGTXT.BBS");
+  }
   MsgTxtBlock block;
   block.count = b[txt::kCount];
   std::copy_n(b.begin() + txt::kText, txt::kTextMax, block.text.begin());
@@ -191,18 +208,21 @@ MsgTxtBlock MakeTextBlock(std::string_view text) {
 }
 
 Result<LastRead> DecodeLastRead(std::span<const std::uint8_t> b) {
-  if (b.size() < kLastReadSize)
+  if (b.size() < kLastReadSize) {
     return ShortRecord("LASTREAD.BBS");
+  }
   LastRead r;
-  for (std::size_t i = 0; i < r.lastread.size(); ++i)
+  for (std::size_t i = 0; i < r.lastread.size(); ++i) {
     r.lastread[i] = GetU16(b, 2 * i);
+  }
   return r;
 }
 
 LastReadBytes EncodeLastRead(const LastRead& r) {
   LastReadBytes out{};
-  for (std::size_t i = 0; i < r.lastread.size(); ++i)
+  for (std::size_t i = 0; i < r.lastread.size(); ++i) {
     PutU16(out, 2 * i, r.lastread[i]);
+  }
   return out;
 }
 

@@ -258,8 +258,9 @@ struct MsgInfo {
   }
   // Raises a folder's counter; a folder outside 1 .. 200 has none.
   void Raise(int board) {
-    if (ValidFolder(board))
+    if (ValidFolder(board)) {
       ++perboard[static_cast<std::size_t>(board - 1)];
+    }
   }
   // Lowers a folder's counter, never below 0.
   void Lower(int board) {
@@ -316,8 +317,9 @@ struct LastRead {
   }
   // Sets a folder's pointer; a folder outside 1 .. 200 has none.
   void Set(int board, std::uint16_t msgnum) {
-    if (ValidFolder(board))
+    if (ValidFolder(board)) {
       lastread[static_cast<std::size_t>(board - 1)] = msgnum;
+    }
   }
   bool operator==(const LastRead&) const = default;
 };

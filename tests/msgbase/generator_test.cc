@@ -65,8 +65,9 @@ void ExpectConsistent(const std::string& dir) {
         ASSERT_NE(txt[b * 256 + i], 0) << n;
       }
     }
-    if (info.low == 0)
+    if (info.low == 0) {
       info.low = static_cast<std::uint16_t>(h.msgnum);
+    }
     high = std::max<int>(high, h.msgnum);
     if (!IsDeleted(h)) {
       ++info.total;
@@ -139,8 +140,9 @@ TEST(GeneratorTest, TextsAndKludgesReadBackAsWritten) {
   HeaderFile hf(RealFileSystem(), dir.File("MSGHDR.BBS"));
   ASSERT_TRUE(hf.Open(false).ok());
   std::map<int, std::uint32_t> record_of;
-  for (std::uint32_t n = 0; n < headers.size(); ++n)
+  for (std::uint32_t n = 0; n < headers.size(); ++n) {
     record_of[headers[n].msgnum] = n;
+  }
   int multi_block = 0, soft = 0, origins = 0;
   for (std::uint32_t n = 0; n < headers.size(); ++n) {
     const MessageText t = ReadMessageText(RealFileSystem(), dir.path(), headers[n]);
@@ -162,8 +164,9 @@ TEST(GeneratorTest, TextsAndKludgesReadBackAsWritten) {
     const std::string address = s->msgids[n].substr(0, s->msgids[n].find_first_of(" @"));
     std::string got =
         std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
-    if (a.point != 0)
+    if (a.point != 0) {
       got += "." + std::to_string(a.point);
+    }
     EXPECT_EQ(got, address) << n;
   }
   EXPECT_GT(multi_block, 1000);
@@ -199,8 +202,9 @@ TEST(GeneratorTest, ScanCasesComeInTheirShares) {
   EXPECT_TRUE(share(s.undefined_folders, 1));
   EXPECT_TRUE(share(s.duplicates, 1));
 
-  for (std::uint32_t n : s.deleted)
+  for (std::uint32_t n : s.deleted) {
     EXPECT_TRUE(IsDeleted(s.headers[n]));
+  }
   for (std::uint32_t n : s.netmail) {
     EXPECT_TRUE(HasFlag(s.headers[n].msgattr, kMsgNetmail));
     EXPECT_EQ(s.headers[n].board, 1);
@@ -215,16 +219,18 @@ TEST(GeneratorTest, ScanCasesComeInTheirShares) {
     EXPECT_FALSE(std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
         << name;
   }
-  for (std::uint32_t n : s.handles)
+  for (std::uint32_t n : s.handles) {
     EXPECT_TRUE(FromHandle(s.headers[n].whofrom)) << n;
+  }
   for (std::uint32_t n : s.subject_junk) {
     const std::string& subject = s.headers[n].subject;
     EXPECT_TRUE(subject.rfind("Re", 0) == 0 || subject.rfind("RE", 0) == 0 ||
                 subject.rfind("(R)", 0) == 0)
         << subject;
   }
-  for (std::uint32_t n : s.undefined_folders)
+  for (std::uint32_t n : s.undefined_folders) {
     EXPECT_GT(s.headers[n].board, 12);
+  }
   for (std::uint32_t n : s.duplicates) {
     const MsgHdr& d = s.headers[n];
     const bool found = std::any_of(s.headers.begin(), s.headers.begin() + n, [&d](const MsgHdr& e) {

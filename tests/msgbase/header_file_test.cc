@@ -15,8 +15,9 @@ class HeaderFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<MsgHdr> headers;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
       headers.push_back(Header(i + 1, 2));
+    }
     testing::WriteHeaders(dir_.path(), headers);
     path_ = dir_.File("MSGHDR.BBS");
   }

@@ -34,13 +34,15 @@ Expected Compute(const std::vector<std::optional<MsgHdr>>& headers) {
       name = (h->msgattr & 0x10) ? "* Received *" : deleted ? "* Deleted *" : h->whoto;
       number = deleted ? -1 : h->msgnum;
       board = h->board;
-      if (low == 0)
+      if (low == 0) {
         low = h->msgnum;
+      }
       high = std::max<int>(high, h->msgnum);
       if (!deleted) {
         ++total;
-        if (board >= 1 && board <= 200)
+        if (board >= 1 && board <= 200) {
           ++perboard[static_cast<std::size_t>(board)];
+        }
       }
     }
     e.toidx.push_back(static_cast<std::uint8_t>(name.size()));
@@ -53,8 +55,9 @@ Expected Compute(const std::vector<std::optional<MsgHdr>>& headers) {
   PutLe16(e.info, low);
   PutLe16(e.info, high);
   PutLe16(e.info, total);
-  for (int b = 1; b <= 200; ++b)
+  for (int b = 1; b <= 200; ++b) {
     PutLe16(e.info, perboard[static_cast<std::size_t>(b)]);
+  }
   return e;
 }
 

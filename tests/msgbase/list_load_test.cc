@@ -19,15 +19,17 @@ using testing::WriteIndex;
 
 std::vector<std::pair<int, int>> Entries(int n) {
   std::vector<std::pair<int, int>> e;
-  for (int i = 0; i < n; ++i)
+  for (int i = 0; i < n; ++i) {
     e.emplace_back(i + 1, 1 + i % 5);
+  }
   return e;
 }
 
 std::vector<std::uint32_t> Recnos(const MsgList& list) {
   std::vector<std::uint32_t> out;
-  for (NodeId id = list.first(); id != kNoNode; id = list.Next(id))
+  for (NodeId id = list.first(); id != kNoNode; id = list.Next(id)) {
     out.push_back(list[id].recno);
+  }
   return out;
 }
 
@@ -67,8 +69,9 @@ TEST(LoadTest, RecordCountLimits) {
   for (const auto& c : kCases) {
     TempDir dir;
     std::vector<std::uint8_t> data;
-    for (std::size_t i = 0; i < c.bytes; ++i)
+    for (std::size_t i = 0; i < c.bytes; ++i) {
       data.push_back(i % 3 == 0 ? 1 : 0);
+    }
     testing::WriteBytes(dir.File("MSGIDX.BBS"), data);
     MsgList list;
     Status st = LoadMsgList(RealFileSystem(), dir.path(), false, list);
@@ -119,13 +122,15 @@ TEST(LoadTest, FastReadingKeepsFileOrderAndMarksDeletedEntries) {
   EXPECT_EQ(seen.steps, 25);
   EXPECT_EQ(seen.last_done, 25u);
   std::vector<std::uint32_t> file_order(25);
-  for (std::uint32_t i = 0; i < 25; ++i)
+  for (std::uint32_t i = 0; i < 25; ++i) {
     file_order[i] = i;
+  }
   EXPECT_EQ(Recnos(list), file_order);
   EXPECT_EQ(list[3].msgnum, 900);
   EXPECT_EQ(list[3].board, 7);
-  for (NodeId id : {4, 10, 11})
+  for (NodeId id : {4, 10, 11}) {
     EXPECT_EQ(list[id].msgnum, 0) << id;
+  }
   EXPECT_TRUE(list.deleted_entries());
   EXPECT_EQ(list.current(), list.first());
   EXPECT_EQ(list.count(), 25);
@@ -182,8 +187,9 @@ TEST(LoadTest, SlowReadingGivesTheSortedInsertOrder) {
 TEST(LoadTest, DeletedCheckGivesDeletedNodesTheirHeaderNumbers) {
   TempDir dir;
   std::vector<MsgHdr> headers;
-  for (int i = 0; i < 24; ++i)
+  for (int i = 0; i < 24; ++i) {
     headers.push_back(Header(i + 1, 1));
+  }
   headers[2].msgattr = kMsgDeleted;  // index says deleted, header too
   headers[5].msgattr = kMsgDeleted;  // index not deleted, header deleted
   WriteHeaders(dir.path(), headers);
@@ -206,12 +212,14 @@ TEST(LoadTest, DeletedCheckGivesDeletedNodesTheirHeaderNumbers) {
 TEST(LoadTest, AppendNewMessagesTakesOnlyRecordsBeyondTheKnownOnes) {
   TempDir dir;
   std::vector<MsgHdr> headers;
-  for (int i = 0; i < 23; ++i)
+  for (int i = 0; i < 23; ++i) {
     headers.push_back(Header(23 - i, 1));  // falling numbers
+  }
   WriteHeaders(dir.path(), headers);
   std::vector<std::pair<int, int>> entries;
-  for (const MsgHdr& h : headers)
+  for (const MsgHdr& h : headers) {
     entries.emplace_back(h.msgnum, h.board);
+  }
   WriteIndex(dir.path(), entries);
 
   MsgList list;

@@ -11,19 +11,22 @@ namespace {
 
 std::vector<std::uint32_t> RecnosInOrder(const MsgList& list) {
   std::vector<std::uint32_t> out;
-  for (NodeId id = list.first(); id != kNoNode; id = list.Next(id))
+  for (NodeId id = list.first(); id != kNoNode; id = list.Next(id)) {
     out.push_back(list[id].recno);
+  }
   return out;
 }
 
 // prev must mirror next, from last back to first.
 void ExpectMirrored(const MsgList& list) {
   std::vector<NodeId> forward;
-  for (NodeId id = list.first(); id != kNoNode; id = list.Next(id))
+  for (NodeId id = list.first(); id != kNoNode; id = list.Next(id)) {
     forward.push_back(id);
+  }
   std::vector<NodeId> backward;
-  for (NodeId id = list.last(); id != kNoNode; id = list.Prev(id))
+  for (NodeId id = list.last(); id != kNoNode; id = list.Prev(id)) {
     backward.push_back(id);
+  }
   std::reverse(backward.begin(), backward.end());
   EXPECT_EQ(forward, backward);
   EXPECT_EQ(forward.size(), list.size());
@@ -59,12 +62,14 @@ TEST(MsgListTest, BuildSortedMatchesTheSortedInsertOnAShuffledIndexWithTies) {
     nodes.push_back(Node(number, r));
   }
   std::shuffle(nodes.begin(), nodes.end(), rng);
-  for (std::uint32_t r = 0; r < nodes.size(); ++r)
+  for (std::uint32_t r = 0; r < nodes.size(); ++r) {
     nodes[r].recno = r;
+  }
 
   MsgList literal;
-  for (const MsgNode& n : nodes)
+  for (const MsgNode& n : nodes) {
     literal.SortedInsert(n);
+  }
   MsgList fast;
   fast.BuildSorted(nodes);
   EXPECT_EQ(RecnosInOrder(fast), RecnosInOrder(literal));
@@ -74,8 +79,9 @@ TEST(MsgListTest, BuildSortedMatchesTheSortedInsertOnAShuffledIndexWithTies) {
   const auto order = RecnosInOrder(fast);
   std::vector<std::uint32_t> deleted;
   for (const MsgNode& n : nodes) {
-    if (n.msgnum == 0)
+    if (n.msgnum == 0) {
       deleted.insert(deleted.begin(), n.recno);
+    }
   }
   EXPECT_EQ(std::vector<std::uint32_t>(order.begin(), order.begin() + deleted.size()), deleted);
 }
@@ -90,8 +96,9 @@ TEST(MsgListTest, BuildInOrderKeepsFileOrder) {
 
 TEST(MsgListTest, TagsClearInvertAndCount) {
   MsgList list;
-  for (std::uint32_t r = 0; r < 5; ++r)
+  for (std::uint32_t r = 0; r < 5; ++r) {
     list.Append(Node(static_cast<int>(r) + 1, r));
+  }
   list[list.first()].tag = 1;
   list[list.last()].tag = 1;
   EXPECT_EQ(list.CountTags(), 2);
@@ -122,14 +129,16 @@ TEST(MsgListTest, NumberMapFollowsAppendsInsertsAndRenumbering) {
 
 TEST(MsgListTest, AFilteredCopyIsAnIndependentList) {
   MsgList full;
-  for (std::uint32_t r = 0; r < 4; ++r)
+  for (std::uint32_t r = 0; r < 4; ++r) {
     full.Append(Node(static_cast<int>(r) + 1, r));
+  }
   full[1].tag = 1;
   full[3].tag = 1;
   MsgList filtered;
   for (NodeId id = full.first(); id != kNoNode; id = full.Next(id)) {
-    if (full[id].tag == 1)
+    if (full[id].tag == 1) {
       filtered.Append(full[id]);
+    }
   }
   filtered.ClearTags();
   EXPECT_EQ(full.CountTags(), 2);

@@ -45,8 +45,9 @@ TEST(MsgHdrTest, RoundTripAndFieldOffsets) {
                 {20, 0x11}, {21, 0x12}, {22, 0x14}, {23, 0x13}, {24, 0x15}, {25, 0x16},
                 {26, 200},  {27, 5},    {28, '2'},  {33, 8},    {34, '1'},  {42, 35},
                 {43, 'T'},  {78, 12},   {79, 'P'},  {91, 0},    {114, 72},  {186, 'S'}};
-  for (const auto& e : kBytes)
+  for (const auto& e : kBytes) {
     EXPECT_EQ(b[e.offset], e.value) << "offset " << e.offset;
+  }
   auto back = DecodeMsgHdr(b);
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(*back, h);
@@ -61,8 +62,9 @@ TEST(MsgHdrTest, BytesBehindTheLengthAreNotRead) {
   MsgHdr h = FullHeader();
   h.whofrom = "ab";
   MsgHdrBytes b = EncodeMsgHdr(h);
-  for (std::size_t i = 81; i < 114; ++i)
+  for (std::size_t i = 81; i < 114; ++i) {
     b[i] = 'x';
+  }
   EXPECT_EQ(DecodeMsgHdr(b)->whofrom, "ab");
 }
 
@@ -104,8 +106,9 @@ TEST(SmallRecordsTest, RoundTrips) {
   const MsgToIdx to{"* Received *"};
   const MsgToIdxBytes tb = EncodeMsgToIdx(to);
   EXPECT_EQ(tb[0], 12);
-  for (std::size_t i = 13; i < tb.size(); ++i)
+  for (std::size_t i = 13; i < tb.size(); ++i) {
     EXPECT_EQ(tb[i], 0) << i;
+  }
   EXPECT_EQ(*DecodeMsgToIdx(tb), to);
   MsgToIdxBytes long_name = tb;
   long_name[0] = 99;

@@ -174,16 +174,18 @@ struct Address {
   int point = 0;
   std::string Text() const {
     std::string s = std::to_string(zone) + ":" + std::to_string(net) + "/" + std::to_string(node);
-    if (point != 0)
+    if (point != 0) {
       s += "." + std::to_string(point);
+    }
     return s;
   }
 };
 
 std::string Lower(std::string s) {
   for (char& c : s) {
-    if (c >= 'A' && c <= 'Z')
+    if (c >= 'A' && c <= 'Z') {
       c = static_cast<char>(c - 'A' + 'a');
+    }
   }
   return s;
 }
@@ -283,8 +285,9 @@ class Generator {
     char serial[16];
     std::snprintf(serial, sizeof serial, "%08x", static_cast<unsigned>(rng_.Next()));
     std::string id = a.Text();
-    if (rng_.Percent(30))
+    if (rng_.Percent(30)) {
       id += "@" + o_.domain;
+    }
     return id + " " + serial;
   }
   int EchoBoard() { return o_.folders > 1 ? 2 + rng_.Below(o_.folders - 1) : 1; }
@@ -298,8 +301,9 @@ class Generator {
         {kJunkCase, &s_.subject_junk},       {kIllegalCase, &s_.illegal_chars},
         {kDateCase, &s_.questionable_dates}, {kUndefinedCase, &s_.undefined_folders}};
     for (const auto& [bit, list] : kLists) {
-      if ((cases & bit) != 0)
+      if ((cases & bit) != 0) {
         list->push_back(i);
+      }
     }
   }
 
@@ -367,8 +371,9 @@ void Generator::MakeMessage(std::uint32_t i) {
   const bool local = outgoing || (!netmail && !to_sysop && rng_.Percent(5));
   d.author = local ? own_ : RandomAddress();
   h.whofrom = local ? o_.user : PersonName(rng_);
-  if (local)
+  if (local) {
     h.msgattr |= kMsgLocal;
+  }
   if (!local && o_.scan_cases && rng_.Percent(2)) {
     h.whofrom = Lower(h.whofrom);
     d.cases |= kLowerCase;
@@ -426,12 +431,15 @@ void Generator::MakeMessage(std::uint32_t i) {
   h.timesread = static_cast<std::uint16_t>(rng_.Below(20));
   if (netmail) {
     h.msgattr |= kMsgNetmail | kMsgPrivate;
-    if (rng_.Percent(30))
+    if (rng_.Percent(30)) {
       h.netattr |= kNetKillSent;
-    if (rng_.Percent(10))
+    }
+    if (rng_.Percent(10)) {
       h.netattr |= kNetCrash;
-    if (rng_.Percent(5))
+    }
+    if (rng_.Percent(5)) {
       h.netattr |= kNetFileAttach;
+    }
     d.cases |= kNetmailCase;
   }
   if (to_sysop) {
@@ -454,16 +462,18 @@ void Generator::MakeMessage(std::uint32_t i) {
                std::to_string(to.net) + "/" + std::to_string(to.node) + " " +
                std::to_string(from.zone) + ":" + std::to_string(from.net) + "/" +
                std::to_string(from.node) + "\r";
-    if (from.point != 0)
+    if (from.point != 0) {
       kludges +=
           "\x01"
           "FMPT " +
           std::to_string(from.point) + "\r";
-    if (to.point != 0)
+    }
+    if (to.point != 0) {
       kludges +=
           "\x01"
           "TOPT " +
           std::to_string(to.point) + "\r";
+    }
   }
   d.msgid = MsgIdFor(d.author);
   kludges += std::string(kMsgIdKludge) + d.msgid + "\r";
@@ -524,8 +534,9 @@ Summary Generator::Run() {
   for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(o_.messages); ++i) {
     const bool dupe = o_.scan_cases && i > 0 && rng_.Percent(1);
     std::uint32_t of = 0;
-    if (dupe)
+    if (dupe) {
       of = static_cast<std::uint32_t>(rng_.Below(static_cast<int>(i)));
+    }
     const std::uint32_t remaining = static_cast<std::uint32_t>(o_.messages) - i;
     const std::uint32_t free_blocks = kMaxBlockNumber + 1 - std::min(blocks_used_, kMaxBlockNumber);
     const bool fits =
@@ -555,8 +566,9 @@ std::string FolderName(int board) {
 
 std::string RightAligned(int v, int width) {
   std::string s = std::to_string(v);
-  if (static_cast<int>(s.size()) < width)
+  if (static_cast<int>(s.size()) < width) {
     s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+  }
   return s;
 }
 
@@ -574,8 +586,9 @@ std::string IniText(const Options& o, const Summary& s) {
                     "               ; required only if point > 0");
   }
   lines.push_back("user   = " + o.user);
-  if (!o.domain.empty())
+  if (!o.domain.empty()) {
     lines.push_back("domain = " + o.domain);
+  }
   lines.insert(lines.end(), {";", ";", "[paths]                    ; section is mandatory",
                              "netmail  = " + s.netmail_dir, "QuickBBS = " + s.base_dir, ";", ";",
                              "[folders]                  ; section is mandatory"});
@@ -596,15 +609,17 @@ std::string IniText(const Options& o, const Summary& s) {
        "synchronized = off      ; toggles synchronization of lastread pointers",
        "wisdom       = on       ; toggles question marks and character checking", ";", "; <eof>"});
   std::string text;
-  for (const std::string& l : lines)
+  for (const std::string& l : lines) {
     text += l + "\r\n";
+  }
   return text;
 }
 
 Status WriteFile(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> data) {
   Status st = WriteWholeFile(fs, path, data);
-  if (!st)
+  if (!st) {
     return Status::Error("Unable to write " + path + ": " + st.message());
+  }
   return Status::Ok();
 }
 
@@ -622,8 +637,9 @@ Status ValidateOptions(const Options& o) {
   if (o.folders < 1 || o.folders > kFolderCount) {
     return Status::Error("the number of folders must be 1 .. 200");
   }
-  if (o.user.empty() || o.user.size() > 35)
+  if (o.user.empty() || o.user.size() > 35) {
     return Status::Error("the user name must be 1 .. 35 characters");
+  }
   if (o.zone < 1 || o.zone > 255 || o.net < 0 || o.net > 65535 || o.node < 0 || o.node > 65535 ||
       o.point < 0 || o.point > 65535) {
     return Status::Error("the address must be zone 1 .. 255, net, node and point 0 .. 65535");
@@ -633,18 +649,21 @@ Status ValidateOptions(const Options& o) {
 
 Result<Summary> WriteSampleBase(FileSystem& fs, const std::string& dir, const Options& o) {
   Status valid = ValidateOptions(o);
-  if (!valid)
+  if (!valid) {
     return valid;
+  }
   if (!fs.IsDirectory(dir)) {
     Status made = fs.MakeDirectory(dir);
-    if (!made)
+    if (!made) {
       return Status::Error("Unable to make directory " + dir + ": " + made.message());
+    }
   }
   const std::string base_dir = o.base_subdir.empty() ? dir : JoinPath(dir, o.base_subdir);
   if (!fs.IsDirectory(base_dir)) {
     Status made = fs.MakeDirectory(base_dir);
-    if (!made)
+    if (!made) {
       return Status::Error("Unable to make directory " + base_dir + ": " + made.message());
+    }
   }
 
   Generator generator(o);
@@ -652,8 +671,9 @@ Result<Summary> WriteSampleBase(FileSystem& fs, const std::string& dir, const Op
   s.base_dir = base_dir;
   s.netmail_dir = JoinPath(dir, o.netmail_name);
   s.ini_path = JoinPath(dir, o.ini_name);
-  for (int b = 1; b <= o.folders; ++b)
+  for (int b = 1; b <= o.folders; ++b) {
     s.folder_names.push_back(FolderName(b));
+  }
 
   // MSGTXT.BBS: every block but a text's last holds 255 bytes.
   std::vector<std::uint8_t> txt;
@@ -694,8 +714,9 @@ Result<Summary> WriteSampleBase(FileSystem& fs, const std::string& dir, const Op
   LastRead lastread;
   std::array<std::vector<std::int16_t>, kFolderCount + 1> numbers;
   for (const MsgHdr& h : s.headers) {
-    if (ValidFolder(h.board) && !IsDeleted(h))
+    if (ValidFolder(h.board) && !IsDeleted(h)) {
       numbers[h.board].push_back(h.msgnum);
+    }
   }
   for (int b = 1; b <= kFolderCount; ++b) {
     const auto& list = numbers[static_cast<std::size_t>(b)];
@@ -718,8 +739,9 @@ Result<Summary> WriteSampleBase(FileSystem& fs, const std::string& dir, const Op
   };
   for (const auto& f : files) {
     Status st = WriteFile(fs, BaseFilePath(fs, base_dir, f.name), f.data);
-    if (!st)
+    if (!st) {
       return st;
+    }
   }
   if (!fs.IsDirectory(s.netmail_dir)) {
     Status made = fs.MakeDirectory(s.netmail_dir);
@@ -728,8 +750,9 @@ Result<Summary> WriteSampleBase(FileSystem& fs, const std::string& dir, const Op
     }
   }
   Status ini = WriteFile(fs, s.ini_path, IniText(o, s));
-  if (!ini)
+  if (!ini) {
     return ini;
+  }
   return s;
 }
 

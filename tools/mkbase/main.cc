@@ -12,12 +12,14 @@
 namespace {
 
 bool ParseInt(std::string_view text, int* out) {
-  if (text.empty() || text.size() > 9)
+  if (text.empty() || text.size() > 9) {
     return false;
+  }
   int v = 0;
   for (char c : text) {
-    if (c < '0' || c > '9')
+    if (c < '0' || c > '9') {
       return false;
+    }
     v = v * 10 + (c - '0');
   }
   *out = v;
@@ -58,8 +60,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string_view* out) {
-      if (i + 1 >= argc)
+      if (i + 1 >= argc) {
         return false;
+      }
       *out = argv[++i];
       return true;
     };
@@ -73,37 +76,46 @@ int main(int argc, char** argv) {
       o.scan_cases = false;
     } else if (arg == "--seed") {
       int seed = 0;
-      if (!value(&v) || !ParseInt(v, &seed))
+      if (!value(&v) || !ParseInt(v, &seed)) {
         return Fail("--seed needs a number");
+      }
       o.seed = static_cast<std::uint32_t>(seed);
     } else if (arg == "--messages") {
-      if (!value(&v) || !ParseInt(v, &o.messages))
+      if (!value(&v) || !ParseInt(v, &o.messages)) {
         return Fail("--messages needs a number");
+      }
     } else if (arg == "--folders") {
-      if (!value(&v) || !ParseInt(v, &o.folders))
+      if (!value(&v) || !ParseInt(v, &o.folders)) {
         return Fail("--folders needs a number");
+      }
     } else if (arg == "--address") {
-      if (!value(&v) || !ParseAddress(v, &o))
+      if (!value(&v) || !ParseAddress(v, &o)) {
         return Fail("--address needs zone:net/node[.point]");
+      }
     } else if (arg == "--user") {
-      if (!value(&v))
+      if (!value(&v)) {
         return Fail("--user needs a name");
+      }
       o.user = std::string(v);
     } else if (arg == "--domain") {
-      if (!value(&v))
+      if (!value(&v)) {
         return Fail("--domain needs a name");
+      }
       o.domain = std::string(v);
     } else if (arg == "--ini") {
-      if (!value(&v))
+      if (!value(&v)) {
         return Fail("--ini needs a file name");
+      }
       o.ini_name = std::string(v);
     } else if (arg == "--netmail") {
-      if (!value(&v))
+      if (!value(&v)) {
         return Fail("--netmail needs a directory name");
+      }
       o.netmail_name = std::string(v);
     } else if (arg == "--base-subdir") {
-      if (!value(&v))
+      if (!value(&v)) {
         return Fail("--base-subdir needs a directory name");
+      }
       o.base_subdir = std::string(v);
     } else if (!arg.empty() && arg[0] == '-') {
       return Fail("unknown option " + std::string(arg));
@@ -113,20 +125,24 @@ int main(int argc, char** argv) {
       return Fail("only one directory may be given");
     }
   }
-  if (dir.empty())
+  if (dir.empty()) {
     return Fail("no directory given");
+  }
   // The INI file names the base by an absolute path, so the program finds
   // it from any directory.
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
-  if (!ec)
+  if (!ec) {
     dir = absolute.lexically_normal().string();
-  while (dir.size() > 1 && dir.back() == '/')
+  }
+  while (dir.size() > 1 && dir.back() == '/') {
     dir.pop_back();
+  }
 
   auto written = tessel::mkbase::WriteSampleBase(tessel::RealFileSystem(), dir, o);
-  if (!written)
+  if (!written) {
     return Fail(written.message());
+  }
   if (summary) {
     const auto& s = *written;
     std::printf("base %s\nini %s\nnetmail %s\n", s.base_dir.c_str(), s.ini_path.c_str(),
