@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ui/dates.h"
 #include "ui/numbers.h"
 #include "ui/text.h"
 
@@ -18,6 +19,8 @@ bool IsLowerCase(std::uint8_t c) {
   return c == '<' || c == '>' || (c >= 'a' && c <= 'z') || (c >= 0x81 && c <= 0x8D) || c == 0x91 ||
          (c >= 0x93 && c <= 0x98) || (c >= 0xA0 && c <= 0xA4);
 }
+
+constexpr std::size_t kPostingDateMax = 22;
 
 std::string LinkText(std::uint16_t number, bool hex) {
   return hex ? HexWord(number) : NumberText(number);
@@ -57,6 +60,20 @@ std::string ReplyChainText(const MsgHdr& header, bool hex, ReplyChainStyle style
   if (has_prev)
     return back + LinkText(header.prevreply, hex);
   return "";
+}
+
+std::string PostingDateText(const MsgHdr& header, const CountryInfo& country) {
+  std::string text = HeaderWeekdayName(header.postdate) + ", " +
+                     HeaderDateDisplay(header.postdate, country) + ", " +
+                     HeaderTimeDisplay(header.posttime, country);
+  if (text.size() > kPostingDateMax)
+    text.resize(kPostingDateMax);
+  if (country.date_format == 1) {
+    const std::size_t at = text.find(",  ");
+    if (at != std::string::npos)
+      text.erase(at + 1, 1);
+  }
+  return text;
 }
 
 }  // namespace tessel

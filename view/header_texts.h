@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "msgbase/records.h"
+#include "platform/system.h"
 
 namespace tessel {
 
@@ -27,5 +28,10 @@ enum class ReplyChainStyle {
 // arrows between them; empty when there are none. Numbers in hexadecimal
 // (4 digits) when hex is on.
 std::string ReplyChainText(const MsgHdr& header, bool hex, ReplyChainStyle style);
+
+// Weekday, date and time of posting ("Mon, 03-09-92, 09:05"), cut to 22
+// characters; in the day-month-year format the blank of a day below 10
+// does not double the blank behind the comma.
+std::string PostingDateText(const MsgHdr& header, const CountryInfo& country);
 
 }  // namespace tessel

@@ -16,7 +16,6 @@ constexpr int kValueCol = 11;
 constexpr int kNormalisedCol = 48;
 constexpr int kNormalisedWidth = 33;
 constexpr int kRuleRow = 7;
-constexpr int kDateTextMax = 22;
 constexpr std::size_t kSubjectShownMax = 69;
 constexpr std::size_t kSubjectCutTo = 63;
 constexpr int kEllipsisCol = 75;
@@ -33,23 +32,6 @@ void WriteRightAligned(ScreenBuffer& image, int end_col, int row, std::string_vi
                        std::uint8_t attr) {
   const int col = std::max(1, end_col - static_cast<int>(text.size()) + 1);
   WriteClipped(image, col, row, text, attr);
-}
-
-// Weekday, date and time of posting, cut to 22 characters.
-std::string PostedText(const MsgHdr& header, const CountryInfo& country) {
-  std::string text = HeaderWeekdayName(header.postdate) + ", " +
-                     HeaderDateDisplay(header.postdate, country) + ", " +
-                     HeaderTimeDisplay(header.posttime, country);
-  if (text.size() > kDateTextMax)
-    text.resize(kDateTextMax);
-  // A day written with a leading blank (" 9.03.92") would leave two blanks
-  // behind the weekday.
-  if (country.date_format == 1) {
-    const std::size_t at = text.find(",  ");
-    if (at != std::string::npos)
-      text.erase(at + 1, 1);
-  }
-  return text;
 }
 
 // A name on its row and, with "wisdom" on, its better form beside it.
@@ -146,7 +128,7 @@ void DrawHeaderBlock(Context& ctx, const MsgHdr& header, const ValidDateRange& v
     WriteClipped(live, col, 2, "[?] ", c.ViewerDimColour);
     col += 4;
   }
-  WriteClipped(live, col, 2, PostedText(header, ctx.country), c.ListColour);
+  WriteClipped(live, col, 2, PostingDateText(header, ctx.country), c.ListColour);
 
   DrawName(ctx, 3, header.whofrom);
   DrawName(ctx, 4, header.whoto);

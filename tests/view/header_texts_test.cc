@@ -78,3 +78,37 @@ INSTANTIATE_TEST_SUITE_P(Links, ReplyChainTextTest,
 
 }  // namespace
 }  // namespace tessel
+
+namespace tessel {
+namespace {
+
+struct PostingCase {
+  CountryInfo country;
+  std::string postdate;
+  std::string posttime;
+  std::string text;
+};
+
+class PostingDateTextTest : public testing::TestWithParam<PostingCase> {};
+
+TEST_P(PostingDateTextTest, InTheCountryFormat) {
+  MsgHdr h;
+  h.postdate = GetParam().postdate;
+  h.posttime = GetParam().posttime;
+  EXPECT_EQ(PostingDateText(h, GetParam().country), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PostingDateTextTest,
+    testing::Values(
+        PostingCase{CountryInfo{0, '/', ':', 1}, "03-09-92", "09:05", "Mon, 03-09-92, 09:05"},
+        // The day's leading blank would double the blank.
+        PostingCase{CountryInfo{1, '.', ':', 49}, "03-09-92", "09:05", "Mon, 9.03.92, 09:05"},
+        PostingCase{CountryInfo{1, '.', '.', 49}, "03-19-92", "23:59", "Thu, 19.03.92, 23.59"},
+        PostingCase{CountryInfo{2, '-', ':', 46}, "03-09-92", "09:05", "Mon, 92-03-09, 09:05"},
+        // Stored dates are read in their own order through the
+        // two-digit window, whatever the country.
+        PostingCase{CountryInfo{1, '.', ':', 49}, "12-20-26", "10:00", "Sun, 20.12.26, 10:00"}));
+
+}  // namespace
+}  // namespace tessel

@@ -183,3 +183,34 @@ TEST_F(HeaderDumpTest, HexadecimalNumbersInTheTitle) {
 
 }  // namespace
 }  // namespace tessel::testing_view
+
+namespace tessel::testing_view {
+namespace {
+
+TEST_F(ViewerTest, MonochromeHeaderDumpMarksInReverse) {
+  UseMonochrome();
+  const MsgHdrBytes bytes = EncodeMsgHdr(PlainHeader(7));
+  ScreenBuffer list;
+  ScreenBuffer marked;
+  input_.Char('Y')
+      .Then([&] { list = ctx_->screen.live(); })
+      .Key(key::kEnter)
+      .Then([&] { marked = ctx_->screen.live(); })
+      .Key(key::kEsc);
+  try {
+    HeaderDump(*ctx_, bytes);
+  } catch (const ScriptExhausted&) {
+  }
+  EXPECT_EQ(list.At(3, 3).attr, 0x0F);
+  // Entry 1, msgnum: bytes 0 and 1 with the blanks around them.
+  for (int col = 9; col <= 15; ++col)
+    EXPECT_EQ(marked.At(col, 11).attr, 0x70) << col;
+  EXPECT_EQ(marked.At(16, 11).attr, 0x0F);
+  EXPECT_EQ(marked.At(59, 11).attr, 0x70);
+  EXPECT_EQ(marked.At(60, 11).attr, 0x70);
+  EXPECT_EQ(marked.At(61, 11).attr, 0x07);
+  EXPECT_TRUE(input_.empty());
+}
+
+}  // namespace
+}  // namespace tessel::testing_view

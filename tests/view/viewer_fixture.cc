@@ -52,6 +52,15 @@ ViewerTest::ViewerTest() : fs_(RealFileSystem()) {
   dir_ = std::filesystem::temp_directory_path() /
          ("tessel-view-" + std::to_string(rd()) + std::to_string(rd()));
   std::filesystem::create_directories(dir_);
+  NewContext();
+}
+
+void ViewerTest::UseMonochrome() {
+  display_.monochrome = true;
+  NewContext();
+}
+
+void ViewerTest::NewContext() {
   ctx_ = std::make_unique<Context>(fs_, system_, clock_, display_, input_);
   ctx_->settings.base_dir = dir_.string();
   ctx_->settings.address = NetAddress{2, 2490, 1, 0};

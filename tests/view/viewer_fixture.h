@@ -73,7 +73,10 @@ class RecordingDisplay : public HeadlessDisplay {
     }
     return false;
   }
+  bool Monochrome() const override { return monochrome; }
+
   std::vector<std::string> lines;
+  bool monochrome = false;
 };
 
 class ViewerTest : public ::testing::Test {
@@ -81,6 +84,8 @@ class ViewerTest : public ::testing::Test {
   ViewerTest();
   ~ViewerTest() override;
 
+  // A monochrome display, and a new context on it (before WriteBase).
+  void UseMonochrome();
   // Writes MSGHDR.BBS and MSGTXT.BBS (texts one after the other) and builds
   // the list in record order; the first message becomes the current header.
   void WriteBase(std::vector<TestMessage> messages);
@@ -92,6 +97,7 @@ class ViewerTest : public ::testing::Test {
   // Cells of the live screen (what the next wait presents).
   std::string Text(int row, int col = 1, int count = kScreenCols) const;
   std::uint8_t Attr(int col, int row) const;
+  void NewContext();
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   std::filesystem::path dir_;

@@ -555,3 +555,24 @@ TEST_F(ViewerTest, ControlBytesOfTheTextStayCells) {
 
 }  // namespace
 }  // namespace tessel::testing_view
+
+namespace tessel::testing_view {
+namespace {
+
+TEST_F(ViewerTest, MonochromeSearchHitAndColours) {
+  UseMonochrome();
+  ctx_->search.field = SearchField::kText;
+  ctx_->search.text = "world";
+  WriteBase({Message(PlainHeader(7), "Hello world\r")});
+  ScreenBuffer seen;
+  input_.Then([&] { seen = ctx_->screen.live(); }).Key(key::kEsc);
+  View(false);
+  EXPECT_EQ(seen.At(2, 8).attr, 0x0F);  // ViewerColour
+  EXPECT_EQ(seen.At(7, 8).attr, 0x07);  // the dot, ViewerDimColour
+  EXPECT_EQ(seen.At(8, 8).attr, 0x70);  // the hit
+  EXPECT_EQ(seen.At(12, 8).attr, 0x70);
+  EXPECT_EQ(seen.At(11, 3).attr, 0x0F);  // ListColour
+}
+
+}  // namespace
+}  // namespace tessel::testing_view
