@@ -46,7 +46,7 @@ void DrawPage(Context& ctx, std::span<const std::uint8_t> image, int start) {
   for (int i = 0; i < kPageBytes; ++i) {
     const int row = kFirstRow + i / kBytesPerRow;
     const int k = i % kBytesPerRow;
-    const std::size_t at = static_cast<std::size_t>(start + i);
+    const std::size_t at = static_cast<std::size_t>(start) + static_cast<std::size_t>(i);
     const std::uint8_t b = at < image.size() ? image[at] : 0;
     WriteClipped(live, kHexCol + 3 * k, row, HexByte(b) + " ", c.ListColour);
     if (k == kBytesPerRow - 1)
