@@ -66,12 +66,37 @@ TextFault TextFile::ForEachBlock(
 
 MessageText TextFile::ReadText(const MsgHdr& header) {
   MessageText out;
-  out.text.reserve(std::size_t{header.numblocks} * txt::kTextMax);
-  out.fault = ForEachBlock(header, [&out](const MsgTxtBlock& block, std::uint32_t) {
-    out.text.append(block.Text());
-    ++out.blocks;
-    return true;
-  });
+  if (header.numblocks == 0) {
+    return out;
+  }
+  if (header.startblock >= block_count_) {
+    out.fault = TextFault::kCannotLocate;
+    return out;
+  }
+  // The whole run in one read, cut at the end of the file.
+  const std::uint32_t available = block_count_ - header.startblock;
+  const std::uint32_t blocks = std::min<std::uint32_t>(header.numblocks, available);
+  std::vector<std::uint8_t> raw(std::size_t{blocks} * kMsgTxtBlockSize);
+  auto got = file_->ReadAt(std::uint64_t{header.startblock} * kMsgTxtBlockSize, raw);
+  if (!got || *got < raw.size()) {
+    // Block by block, so the text stops right before the block that failed.
+    out.fault = ForEachBlock(header, [&out](const MsgTxtBlock& block, std::uint32_t) {
+      out.text.append(block.Text());
+      ++out.blocks;
+      return true;
+    });
+    return out;
+  }
+  out.text.reserve(std::size_t{blocks} * txt::kTextMax);
+  for (std::uint32_t i = 0; i < blocks; ++i) {
+    const std::uint8_t* block = raw.data() + std::size_t{i} * kMsgTxtBlockSize;
+    out.text.append(reinterpret_cast<const char*>(block + txt::kText), block[txt::kCount]);
+  }
+  out.blocks = blocks;
+  // A run that crosses the end of the file is cut there.
+  if (blocks < header.numblocks) {
+    out.fault = TextFault::kCut;
+  }
   return out;
 }
 

@@ -56,7 +56,16 @@ TEST(ReadTextTest, AShortTailIsNoBlockAndFailuresAreReported) {
 
   WriteBlocks(dir.path(), {"one", "two"});
   FaultyFileSystem fs(RealFileSystem());
-  fs.FailName(FileOp::kRead, "MSGTXT.BBS", 1);
+  // The run read whole fails, then block by block the second block fails.
+  for (int after : {0, 1}) {  // the second counts from the first one it sees
+    Fault f;
+    f.op = FileOp::kRead;
+    f.path = "MSGTXT.BBS";
+    f.match = PathMatch::kNameNoCase;
+    f.after = after;
+    f.times = 1;
+    fs.Add(f);
+  }
   t = ReadMessageText(fs, dir.path(), TextRunHeader(0, 2));
   EXPECT_EQ(t.text, "one");
   EXPECT_EQ(t.fault, TextFault::kReadError);
