@@ -53,6 +53,20 @@ TEST(StartUp, LogsTheStartAndTheEndOfARun) {
   EXPECT_FALSE(h.ctx().flags.fast_reading);
 }
 
+TEST(StartUp, RunOverMidnightReportsItsDuration) {
+  HarnessOptions options;
+  options.start.hour = 23;
+  options.start.minute = 59;
+  ProgramHarness h(options);
+  WithLogFile(h);
+  ASSERT_TRUE(h.StartUp({"-log"}));
+  h.clock().Advance(120000);
+  h.Finish();
+  EXPECT_NE(h.ReadText("fd.log").find("+  0:01:00  Finished after 2 minutes and 1 second.\r\n"),
+            std::string::npos)
+      << h.ReadText("fd.log");
+}
+
 TEST(StartUp, OneParameterAndNoParameters) {
   ProgramHarness h;
   WithLogFile(h);
