@@ -112,8 +112,8 @@ class MainScreen : public ListControl {
   void set_valid_dates(const ValidDateRange& range) { valid_ = range; }
 
   // Shared with the scans of other commands.
-  void ShowSearchStatus();
-  void ShowScanNumber(long msgnum);
+  void ShowSearchStatus() override;
+  void ShowScanNumber(long msgnum) override;
   // The first number prompt: 0 when left with Esc or an empty field.
   long AskMessageNumber(char first_digit);
 

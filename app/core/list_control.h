@@ -31,6 +31,12 @@ class ListControl {
   virtual std::optional<std::pair<DayNumber, DayNumber>> ValidDates() const {
     return std::nullopt;
   }
+  // Prepares the screen for a scan of the base: row 25 rewritten, the list
+  // dimmed, "Searching... press any key to stop" on row 25.
+  virtual void ShowSearchStatus() {}
+  // Writes a message number right-aligned in 5 columns at column 66 of
+  // row 25 while a scan runs.
+  virtual void ShowScanNumber(long /*msgnum*/) {}
 };
 
 }  // namespace tessel

@@ -109,3 +109,29 @@ TEST(FirstScreenTest, MonochromeBarIsReverseVideo) {
 
 }  // namespace
 }  // namespace tessel::testing
+
+namespace tessel::testing {
+namespace {
+
+TEST(ScanStatusTest, SearchStatusDimsTheListAndShowsTheScanNumber) {
+  BrowserSession session(PlainHeaders(30));
+  ScreenBuffer scan;
+  session.keys().Then([&] {
+    session.ctx().list_control->ShowSearchStatus();
+    session.ctx().list_control->ShowScanNumber(1234);
+    scan = session.Live();
+  });
+  session.keys().Key(key::kDown);
+  EXPECT_FALSE(session.Run());
+  for (int row = 2; row <= 24; ++row) {
+    EXPECT_EQ(scan.At(1, row).attr, 0x17) << row;
+    EXPECT_EQ(scan.At(80, row).attr, 0x17) << row;
+  }
+  EXPECT_EQ(scan.RowText(25, 1, 47), " Searching... press any key to stop" + std::string(12, ' '));
+  EXPECT_EQ(scan.At(21, 25).attr, 0x74);  // "any key" highlighted
+  EXPECT_EQ(scan.At(2, 25).attr, 0x70);
+  EXPECT_EQ(scan.RowText(25, 48, 23), "  \x11\xC4\xD9 text\xB3    0\x11\xB3 1234");
+}
+
+}  // namespace
+}  // namespace tessel::testing
