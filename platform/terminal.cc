@@ -306,11 +306,6 @@ void CursesTerminal::CheckSize(bool force_redraw) {
   }
 }
 
-std::string TooSmallNotice(int cols, int rows) {
-  return "Tessel needs a terminal of at least 80x25 characters (now " + std::to_string(cols) + "x" +
-         std::to_string(rows) + ").";
-}
-
 void CursesTerminal::ShowNotice() {
   std::string notice = TooSmallNotice(cols_, rows_);
   attrset(A_NORMAL);
@@ -425,6 +420,11 @@ void CursesTerminal::Resume() {
 }
 
 }  // namespace
+
+std::string TooSmallNotice(int cols, int rows) {
+  return "Tessel needs a terminal of at least 80x25 characters (now " + std::to_string(cols) + "x" +
+         std::to_string(rows) + ").";
+}
 
 Result<std::unique_ptr<Terminal>> OpenTerminal(const TerminalOptions& options) {
   std::string term = options.term;
