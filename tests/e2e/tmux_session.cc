@@ -27,10 +27,12 @@ std::string Quote(const std::string& text) {
 std::string RunCapture(const std::string& command) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
+  if (pipe == nullptr)
+    return out;
   char buffer[4096];
   std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    out.append(buffer, n);
   pclose(pipe);
   return out;
 }
@@ -41,24 +43,28 @@ TmuxSession::TmuxSession(const std::string& command, int width, int height,
   socket_ = "tessel-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
   target_ = "e2e";
   std::string exports;
-  for (const auto& [name, value] : env) exports += name + "=" + Quote(value) + " ";
+  for (const auto& [name, value] : env)
+    exports += name + "=" + Quote(value) + " ";
   // remain-on-exit keeps the pane (and its last screen) after the program ends.
-  std::string args = "-f /dev/null new-session -d -s " + target_ + " -x " +
-                     std::to_string(width) + " -y " + std::to_string(height) + " " +
-                     Quote("env " + exports + command) +
+  std::string args = "-f /dev/null new-session -d -s " + target_ + " -x " + std::to_string(width) +
+                     " -y " + std::to_string(height) + " " + Quote("env " + exports + command) +
                      " \\; set-option -g remain-on-exit on \\; set-option -g status off"
                      " \\; set-option -g window-size manual";
   Tmux(args);
   Resize(width, height);
 }
 
-TmuxSession::~TmuxSession() { Tmux("kill-server"); }
+TmuxSession::~TmuxSession() {
+  Tmux("kill-server");
+}
 
 std::string TmuxSession::Tmux(const std::string& args) const {
   return RunCapture("tmux -L " + socket_ + " " + args + " 2>/dev/null");
 }
 
-void TmuxSession::SendKeys(const std::string& keys) { Tmux("send-keys -t " + target_ + " " + keys); }
+void TmuxSession::SendKeys(const std::string& keys) {
+  Tmux("send-keys -t " + target_ + " " + keys);
+}
 
 void TmuxSession::SendText(const std::string& text) {
   Tmux("send-keys -t " + target_ + " -l " + Quote(text));
@@ -70,7 +76,8 @@ std::vector<std::string> TmuxSession::Capture() const {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
+    if (end == std::string::npos)
+      end = text.size();
     rows.push_back(text.substr(start, end - start));
     start = end + 1;
   }
@@ -78,14 +85,15 @@ std::vector<std::string> TmuxSession::Capture() const {
 }
 
 std::string TmuxSession::CaptureEscapes() const {
-  return Tmux("capture-pane -p -e -t " + target_);
+  return Tmux("capture-pane -p -e -N -t " + target_);
 }
 
 bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds timeout) const {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     for (const std::string& row : Capture()) {
-      if (row.find(text) != std::string::npos) return true;
+      if (row.find(text) != std::string::npos)
+        return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -97,9 +105,11 @@ bool TmuxSession::WaitGone(const std::string& text, std::chrono::milliseconds ti
   while (std::chrono::steady_clock::now() < deadline) {
     bool found = false;
     for (const std::string& row : Capture()) {
-      if (row.find(text) != std::string::npos) found = true;
+      if (row.find(text) != std::string::npos)
+        found = true;
     }
-    if (!found) return true;
+    if (!found)
+      return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
@@ -112,7 +122,8 @@ void TmuxSession::Resize(int width, int height) {
 
 int TmuxSession::PanePid() const {
   std::string out = Tmux("display-message -p -t " + target_ + " '#{pane_dead} #{pane_pid}'");
-  if (out.empty() || out[0] == '1') return 0;
+  if (out.empty() || out[0] == '1')
+    return 0;
   return std::atoi(out.c_str() + 2);
 }
 
@@ -126,9 +137,15 @@ bool TmuxSession::CursorVisible() const {
   return !out.empty() && out[0] == '1';
 }
 
+bool TmuxSession::AlternateScreen() const {
+  std::string out = Tmux("display-message -p -t " + target_ + " '#{alternate_on}'");
+  return !out.empty() && out[0] == '1';
+}
+
 std::string TmuxSession::Dump() const {
   std::string out;
-  for (const std::string& row : Capture()) out += "|" + row + "|\n";
+  for (const std::string& row : Capture())
+    out += "|" + row + "|\n";
   return out;
 }
 

@@ -23,7 +23,7 @@ class TmuxSession {
   void SendText(const std::string& text);
   // The pane as text, one line per row (trailing blanks kept to the width).
   std::vector<std::string> Capture() const;
-  // The pane with its escape sequences (attributes).
+  // The pane with its escape sequences (attributes), trailing cells kept.
   std::string CaptureEscapes() const;
   // Waits until some row contains `text`; false after the timeout.
   bool WaitFor(const std::string& text,
@@ -36,6 +36,8 @@ class TmuxSession {
   int PanePid() const;
   bool PaneDead() const;
   bool CursorVisible() const;
+  // True while the program in the pane draws on the alternate screen.
+  bool AlternateScreen() const;
   std::string Dump() const;  // the captured rows, for failure messages
 
  private:

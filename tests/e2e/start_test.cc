@@ -1,0 +1,131 @@
+// What a user meets before the main screen: the help screen, fatal starts
+// and a terminal that cannot be opened. Every way ends with status 0 and
+// the shell's terminal as it was.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace tessel::e2e {
+namespace {
+
+class HelpScreenTest : public E2eTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HelpScreenTest, ShowsTheParametersWithoutAnyConfigurationAndEndsOnAKey) {
+  auto shell = StartShell(80, 25);
+  NoteTerminalSettings(*shell);
+  Run(*shell, TesselLine("TESSEL_INI=" + ShellQuote(dir() + "/none.ini"), ShellQuote(GetParam())));
+  ASSERT_TRUE(shell->WaitFor("Press any key to continue.")) << shell->Dump();
+  std::vector<std::string> pane = shell->Capture();
+  ASSERT_EQ(pane.size(), 25u);
+  EXPECT_EQ(Columns(pane[0], 2, 13), "Tessel [2.25]") << shell->Dump();
+  EXPECT_EQ(Columns(pane[3], 4, 40), "┌─[Summary of commandline parameters]───") << shell->Dump();
+  const char* lines[] = {
+      "-? or -help  display this help screen",
+      "-date        check messagebase for dubiously dated messages",
+      "-log         log the program's activity to FrontDoor's logfile",
+      "-nomouse     disable mouse support in pulldown menu",
+      "-quiet       suppress sounds; override audio settings of FD's setup",
+      "-ro          open messagebase files in \"read only/deny none\" mode",
+      "-slow        slow reading of index if messagebase > 21.000 messages",
+      "-p<path>     open alternate Msg*.Bbs files in subdirectory <path>",
+      "             if <path> is empty the current subdirectory will be used",
+  };
+  for (int i = 0; i < 9; ++i) {
+    std::string text = lines[i];
+    EXPECT_EQ(Columns(pane[5 + i], 6, static_cast<int>(text.size())), text) << shell->Dump();
+  }
+  EXPECT_NE(pane[19].find("Netmail is always welcome."), std::string::npos) << shell->Dump();
+  EXPECT_FALSE(std::filesystem::exists(dir() + "/none.ini"));
+
+  shell->SendKeys("x");
+  ExpectShellRestored(*shell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, HelpScreenTest, ::testing::Values("-?", "/help"),
+                         [](const auto& param_info) {
+                           return std::string(param_info.index == 0 ? "DashQuestionMark"
+                                                                    : "SlashHelp");
+                         });
+
+struct FatalCase {
+  const char* name;
+  bool with_base;       // make the sample base and point TESSEL_INI at it
+  bool remove_headers;  // then delete MSGHDR.BBS
+};
+
+class FatalStartTest : public E2eTest, public ::testing::WithParamInterface<FatalCase> {};
+
+TEST_P(FatalStartTest, ShowsTheMessageOnTheDesktopAndEndsNormally) {
+  std::string ini_path = dir() + "/none.ini";
+  std::string message = "Unable to find neither FrontDoor configuration files nor Tessel.Ini";
+  if (GetParam().with_base) {
+    ini_path = MakeBase();
+    if (GetParam().remove_headers) {
+      std::filesystem::remove(base_dir() + "/MSGHDR.BBS");
+      message = "Unable to locate file " + base_dir() + "/MSGHDR.BBS";
+    }
+  }
+  auto files_before = std::filesystem::exists(base_dir()) ? DirectorySnapshot(base_dir())
+                                                          : std::map<std::string, std::string>{};
+  auto shell = StartShell(80, 25);
+  NoteTerminalSettings(*shell);
+  Run(*shell, TesselLine("TESSEL_INI=" + ShellQuote(ini_path)));
+  ASSERT_TRUE(shell->WaitFor(message)) << shell->Dump();
+  std::vector<std::string> pane = shell->Capture();
+  ASSERT_EQ(pane.size(), 25u);
+  EXPECT_NE(pane[24].find(message), std::string::npos) << "not on the message line\n"
+                                                       << shell->Dump();
+  EXPECT_EQ(Columns(pane[0], 2, 13), "Tessel [2.25]") << shell->Dump();
+  std::string background;
+  for (int i = 0; i < 80; ++i)
+    background += "░";
+  for (int row = 2; row <= 24; ++row)
+    EXPECT_EQ(pane[row - 1], background) << shell->Dump();
+
+  // The message stays five seconds, then the program ends by itself.
+  ExpectShellRestored(*shell);
+  if (!files_before.empty()) {
+    EXPECT_EQ(DirectorySnapshot(base_dir()), files_before) << "the base was changed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, FatalStartTest,
+                         ::testing::Values(FatalCase{"NoConfiguration", false, false},
+                                           FatalCase{"NoHeaderFile", true, true}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct NoTerminalCase {
+  const char* name;
+  const char* env;  // how TERM is set for the program
+};
+
+class NoTerminalTest : public E2eTest, public ::testing::WithParamInterface<NoTerminalCase> {};
+
+TEST_P(NoTerminalTest, SaysSoInOneLineOnStandardErrorAndTouchesNothing) {
+  MakeBase();
+  auto files_before = DirectorySnapshot(base_dir());
+  auto shell = StartShell(80, 25);
+  NoteTerminalSettings(*shell);
+  std::string out = dir() + "/stdout.txt";
+  std::string err = dir() + "/stderr.txt";
+  Run(*shell, TesselLine(std::string(GetParam().env) + " TESSEL_INI=" + ShellQuote(ini()),
+                         "-log >" + ShellQuote(out) + " 2>" + ShellQuote(err)));
+  ExpectShellRestored(*shell);
+
+  std::string said = ReadWholeFile(err);
+  ASSERT_FALSE(said.empty()) << "nothing on standard error";
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "not exactly one line: " << said;
+  EXPECT_NE(said.find("terminal"), std::string::npos) << said;
+  EXPECT_EQ(ReadWholeFile(out), "");
+  EXPECT_EQ(DirectorySnapshot(base_dir()), files_before) << "the base directory was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, NoTerminalTest,
+                         ::testing::Values(NoTerminalCase{"Unset", "-u TERM"},
+                                           NoTerminalCase{"Unknown", "TERM=tessel-nonesuch"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+}  // namespace tessel::e2e
