@@ -201,14 +201,17 @@ void CursesTerminal::SetUpColours() {
   } else {
     return;
   }
+  // Pair 0 is light grey on black, whatever the terminal's own colours.
+  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   int colours = depth_ == ColourDepth::kSixteen ? 16 : 8;
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < colours; ++fg) {
       CellStyle style;
       style.fg = fg;
       style.bg = bg;
-      init_pair(static_cast<short>(ColourPairOf(style, depth_)), static_cast<short>(fg),
-                static_cast<short>(bg));
+      int pair = ColourPairOf(style, depth_);
+      if (pair != 0)
+        init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
     }
   }
 }

@@ -42,8 +42,13 @@ int ColourPairOf(const CellStyle& style, ColourDepth depth) {
   switch (depth) {
     case ColourDepth::kSixteen:
       return 1 + style.fg + 16 * style.bg;
-    case ColourDepth::kEight:
-      return 1 + style.fg + 8 * style.bg;
+    case ColourDepth::kEight: {
+      // 8-colour terminals often have exactly 64 pairs, pair 0 included:
+      // light grey on black is pair 0 (set up as such), and black on black
+      // takes its number.
+      int index = style.fg + 8 * style.bg;
+      return index == 7 ? 0 : index == 0 ? 7 : index;
+    }
     case ColourDepth::kNone:
       break;
   }
@@ -55,7 +60,7 @@ int ColourPairsNeeded(ColourDepth depth) {
     case ColourDepth::kSixteen:
       return 1 + 16 * 8;
     case ColourDepth::kEight:
-      return 1 + 8 * 8;
+      return 8 * 8;
     case ColourDepth::kNone:
       break;
   }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -270,6 +271,77 @@ TEST(TerminalPty, DrawsTheBoxReadsAKeyAndRestoresTheModes) {
   EXPECT_NE(child.output().find("\x1b[?1000l", before_key), std::string::npos);
 }
 
+int Count(const std::string& text, char c) {
+  return static_cast<int>(std::count(text.begin(), text.end(), c));
+}
+
+// Only changed cells are sent; sounds ring the bell once each; the block
+// cursor shows; a suspension hands the terminal over in its normal modes
+// and resuming takes it back and draws the whole image again.
+TEST(TerminalPty, ChangesSoundsCursorAndSuspension) {
+  PtyChild child(80, 25, "xterm-256color", [](int report) {
+    auto opened = OpenTerminal();
+    if (!opened)
+      return 1;
+    Terminal& terminal = **opened;
+    ScreenBuffer screen = BoxImage();
+    terminal.Present(screen);
+    terminal.SetCursor(CursorShape::kBlock, 5, 3);
+    terminal.Sound(SoundEffect::kBeep);
+    terminal.Sound(SoundEffect::kAlarm);
+    Say(report, "ready");
+    terminal.Wait(5000);
+    terminal.TakeKey();
+    screen.At(40, 10) = Cell{'Z', 0x1E};
+    terminal.Present(screen);
+    Say(report, "changed");
+    terminal.Suspend();
+    Say(report, "suspended");
+    char line[16];
+    ssize_t n = read(0, line, sizeof line);  // a child program's line, in cooked mode
+    terminal.Resume();
+    Say(report, "resumed " + std::to_string(n));
+    bool woke = terminal.Wait(5000);
+    Say(report, std::string(woke ? "woke" : "timeout") + " key " + KeyText(terminal.TakeKey()));
+    return 0;
+  });
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.Report(), "ready");
+  ASSERT_TRUE(child.ReadUntil("└──────┘"));
+  for (int i = 0; i < 100 && Count(child.output(), '\a') < 2; ++i)
+    child.ReadUntil("\a", child.output().size(), 50);
+  EXPECT_EQ(Count(child.output(), '\a'), 2);
+  EXPECT_NE(child.output().find("\x1b[?25h"), std::string::npos);  // cursor shown
+  EXPECT_NE(child.output().find("\x1b[2 q"), std::string::npos);   // as a steady block
+
+  std::size_t mark = child.output().size();
+  child.Send("n");
+  ASSERT_EQ(child.Report(), "changed");
+  ASSERT_TRUE(child.ReadUntil("Z", mark));
+  std::string change = child.output().substr(mark);
+  change = change.substr(0, change.find("\x1b[?1006l"));  // where the suspension begins
+  EXPECT_EQ(change.find("Tessel"), std::string::npos) << change;
+  EXPECT_EQ(change.find("─"), std::string::npos) << change;
+  EXPECT_LT(change.size(), 64u) << change;
+
+  ASSERT_EQ(child.Report(), "suspended");
+  ASSERT_TRUE(child.ReadUntil("\x1b[?1049l", mark));
+  EXPECT_TRUE(CookedModes(child.Modes()));
+  mark = child.output().size();
+  child.Send("ls\n");
+  ASSERT_EQ(child.Report(), "resumed 3");
+  ASSERT_TRUE(child.ReadUntil("└──────┘", mark));
+  std::string resumed = child.output().substr(mark);
+  EXPECT_NE(resumed.find("ls"), std::string::npos);  // echoed while the child had it
+  EXPECT_NE(resumed.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(resumed.find("\x1b[?1000h"), std::string::npos);
+  EXPECT_NE(resumed.find("Tessel"), std::string::npos);
+  EXPECT_TRUE(RawModes(child.Modes()));
+  child.Send("\x1bOP");
+  EXPECT_EQ(child.Report(), "woke key 0/59");
+  EXPECT_EQ(child.Finish(), 0);
+}
+
 // Ctrl-\ typed, and the signals an operator or the system sends, are the
 // PC's Ctrl-Break; the wait ends at once.
 TEST(TerminalPty, ControlBreakFromTheKeyAndFromSignals) {
@@ -460,6 +532,10 @@ TEST(TerminalStyle, AttributesOnEachKindOfTerminal) {
   }
   EXPECT_EQ(ColourPairOf(S(15, 7), ColourDepth::kSixteen),
             ColourPairsNeeded(ColourDepth::kSixteen) - 1);
+  // On 8 colours light grey on black is pair 0 and black on black takes its
+  // number, so 64 pairs are enough.
+  EXPECT_EQ(ColourPairOf(S(7, 0), ColourDepth::kEight), 0);
+  EXPECT_EQ(ColourPairOf(S(0, 0), ColourDepth::kEight), 7);
   EXPECT_EQ(ColourPairOf(S(7, 7), ColourDepth::kEight), ColourPairsNeeded(ColourDepth::kEight) - 1);
 }
 
