@@ -84,7 +84,9 @@ struct FinalKey {
   char final;
   Term key;
 };
-constexpr std::array<FinalKey, 12> kFinalKeys = {{
+// E and G are keypad 5 (xterm, Linux console).
+constexpr std::array<FinalKey, 13> kFinalKeys = {{
+    {'G', kCenter},
     {'A', kUp},
     {'B', kDown},
     {'C', kRight},

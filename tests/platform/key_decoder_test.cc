@@ -122,6 +122,7 @@ const std::vector<Case>& Cases() {
       {"app home", "\x1bOH", {S(scan::kHome)}},
       {"app end", "\x1bOF", {S(scan::kEnd)}},
       {"keypad 5", "\x1b[E", {S(76)}},
+      {"linux keypad 5", "\x1b[G", {S(76)}},
       // Editing keys, VT220 style (xterm, tmux, screen, Linux console).
       {"home 1~", "\x1b[1~", {S(scan::kHome)}},
       {"ins 2~", "\x1b[2~", {S(scan::kIns)}},
@@ -547,6 +548,35 @@ TEST(KeyDecoder, CutOffSequencesNeverLeakLetters) {
             << c.name << " cut at " << cut << ": " << Describe({e});
       }
     }
+  }
+}
+
+// Decoding does not depend on where reads split the input: random runs of
+// sequence-like bytes give the same events whole and in random pieces.
+TEST(KeyDecoder, ReadBoundariesDoNotChangeTheEvents) {
+  const std::string kAlphabet =
+      "\x1b\x1b\x1b[[[O;;0123456789~^$@<MmABCDHPZaqx \x03\x7f\xc3\xa4\xe2\x94";
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::string input;
+    for (int i = 0; i < 200; ++i)
+      input += kAlphabet[next() % kAlphabet.size()];
+    KeyDecoder whole;
+    whole.Add(BytesOf(input), 0);
+    whole.Timeout(KeyDecoder::kEscTimeoutMs);
+    KeyDecoder pieces;
+    for (std::size_t pos = 0; pos < input.size();) {
+      std::size_t n = 1 + next() % 7;
+      pieces.Add(BytesOf(input.substr(pos, n)), 0);
+      pos += n;
+    }
+    pieces.Timeout(KeyDecoder::kEscTimeoutMs);
+    EXPECT_EQ(Describe(Drain(pieces)), Describe(Drain(whole))) << round;
+    EXPECT_FALSE(whole.Pending());
   }
 }
 
