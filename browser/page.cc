@@ -156,8 +156,15 @@ void MainScreen::ShowLastPage() {
   NodeId start = list.last();
   if (start == kNoNode)
     return;
-  for (int i = 0; i < kPageLines - 1 && list.Prev(start) != kNoNode; ++i)
-    start = list.Prev(start);
+  // Counted in lines that can be drawn, so unreadable headers do not leave
+  // the last page short.
+  int lines = 0;
+  for (NodeId n = start; n != kNoNode && lines < kPageLines; n = list.Prev(n)) {
+    if (ReadHeader(n)) {
+      start = n;
+      ++lines;
+    }
+  }
   DrawPageFrom(start);
   const int last_row = RowOfNode(list.last());
   row_ = last_row != 0 ? last_row : std::max(kFirstListRow, LastUsedRow());

@@ -54,9 +54,17 @@ BrowserSession::BrowserSession(std::vector<MsgHdr> headers, SessionOptions optio
   now.weekday = 0;
   clock_.Set(now);
 
-  std::vector<std::uint8_t> hdr, idx;
+  std::vector<std::uint8_t> hdr, idx, txt;
   MsgInfo info;
-  for (const MsgHdr& h : headers) {
+  for (MsgHdr& h : headers) {
+    // One text block per message.
+    if (h.numblocks == 0) {
+      h.startblock = static_cast<std::uint16_t>(txt.size() / kMsgTxtBlockSize);
+      h.numblocks = 1;
+      const MsgTxtBlockBytes block =
+          EncodeMsgTxtBlock(MakeTextBlock("Text of message " + std::to_string(h.msgnum) + "\r"));
+      txt.insert(txt.end(), block.begin(), block.end());
+    }
     const MsgHdrBytes bytes = EncodeMsgHdr(h);
     hdr.insert(hdr.end(), bytes.begin(), bytes.end());
     const MsgIdxBytes entry = EncodeMsgIdx(IndexEntryFor(h));
@@ -68,6 +76,7 @@ BrowserSession::BrowserSession(std::vector<MsgHdr> headers, SessionOptions optio
   WriteFile(fs_, dir_ + "/MSGHDR.BBS", hdr);
   WriteFile(fs_, dir_ + "/MSGIDX.BBS", idx);
   WriteFile(fs_, dir_ + "/MSGINFO.BBS", {info_bytes.begin(), info_bytes.end()});
+  WriteFile(fs_, dir_ + "/MSGTXT.BBS", txt);
 
   ctx_ = std::make_unique<Context>(fs_, system_, clock_, display_, input_);
   Context& ctx = *ctx_;

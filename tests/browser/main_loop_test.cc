@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "browser_session.h"
 #include "msgbase/list_load.h"
 
@@ -133,9 +135,19 @@ TEST(MainLoopTest, AltTRunsTheTextCommandOnlyWithShortcuts) {
   for (bool shortcuts : {false, true}) {
     BrowserSession session(PlainHeaders(30));
     session.ctx().settings.shortcuts = shortcuts;
+    std::string row1_after_alt_t;
     session.keys().Key(key::kDown).Key(key::kAltT);
+    session.keys().Then([&] { row1_after_alt_t = session.Live().RowText(1); });
+    session.keys().Key(key::kEsc);
     EXPECT_FALSE(session.Run());
+    EXPECT_FALSE(session.ended_by_fatal());
     EXPECT_EQ(session.ctx().current_header.msgnum, shortcuts ? 2 : 0) << shortcuts;
+    // The viewer covers the list; without shortcuts the key belongs to the
+    // menu, which leaves the list as it is.
+    EXPECT_EQ(row1_after_alt_t.find("Subject") != std::string::npos, !shortcuts) << shortcuts;
+    // Back on the list after Esc, on the same message.
+    EXPECT_EQ(session.Text(51, 1, 7), "Subject");
+    EXPECT_EQ(session.BarRow(), 3);
   }
 }
 
@@ -255,6 +267,34 @@ TEST(MainLoopTest, BaseFilesThatCannotBeOpenedEndTheRun) {
     EXPECT_TRUE(session.ended_by_fatal()) << name;
     EXPECT_TRUE(session.Shown("Unable to open file " + session.dir() + "/" + name)) << name;
   }
+}
+
+}  // namespace
+}  // namespace tessel::testing
+
+namespace tessel::testing {
+namespace {
+
+TEST(DamagedBaseTest, HeadersPastTheEndOfTheFileAreLeftOut) {
+  // The index knows 30 messages, the header file holds only 20 records.
+  BrowserSession session(PlainHeaders(30));
+  const std::string hdr = session.dir() + "/MSGHDR.BBS";
+  ASSERT_EQ(truncate(hdr.c_str(), 20 * 187), 0);
+  std::vector<int> bars;
+  auto note = [&] { session.keys().Then([&] { bars.push_back(BarRowOf(session.Live())); }); };
+  for (int i = 0; i < 25; ++i)
+    session.keys().Key(key::kDown);
+  note();
+  session.keys().Key(key::kCtrlHome).Key(key::kCtrlEnd);
+  note();
+  session.keys().Key(key::kPgDn).Key(key::kSpace).Char('+').Key(key::kAltH).Key(key::kEsc);
+  EXPECT_FALSE(session.Run());
+  EXPECT_FALSE(session.ended_by_fatal());
+  EXPECT_EQ(bars, (std::vector<int>{21, 21}));
+  EXPECT_EQ(session.RowNumber(2), 1);
+  EXPECT_EQ(session.RowNumber(21), 20);
+  for (int row = 22; row <= 24; ++row)
+    EXPECT_EQ(session.Row(row), std::string(80, ' ')) << row;
 }
 
 }  // namespace
