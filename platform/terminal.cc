@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -15,17 +16,10 @@
 #include <curses.h>
 #include <term.h>
 
-#include "platform/cp437.h"
-#include "platform/signals.h"
-#include "platform/terminal_input.h"
-#include "platform/terminal_style.h"
+#include "platform/terminal_curses.h"
 
 namespace tessel {
 namespace {
-
-// xterm mouse reporting: clicks, every motion, SGR coordinates.
-constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
-constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 // A terminfo string capability, or empty when the terminal has none.
 std::string Capability(const char* name) {
@@ -60,75 +54,7 @@ Status CheckTerminalType(const std::string& term, int fd) {
   return Status::Ok();
 }
 
-class CursesTerminal final : public Terminal {
- public:
-  CursesTerminal(const TerminalOptions& options) : in_fd_(options.in_fd), out_fd_(options.out_fd) {}
-  ~CursesTerminal() override { Close(); }
-
-  Status Open(const std::string& term, bool mouse);
-
-  // Display
-  void Present(const ScreenBuffer& screen) override;
-  void SetCursor(CursorShape shape, int col, int row) override;
-  void Sound(SoundEffect effect) override;
-  bool Monochrome() const override { return depth_ == ColourDepth::kNone; }
-  void Suspend() override;
-  void Resume() override;
-
-  // InputSource
-  bool Wait(int timeout_ms) override { return input_->Wait(timeout_ms); }
-  std::optional<BiosKey> TakeKey() override { return input_->TakeKey(); }
-  bool KeyWaiting() override { return input_->KeyWaiting(); }
-  void Flush() override { input_->Flush(); }
-  bool MousePresent() const override { return input_->MousePresent(); }
-  MouseState Mouse() const override { return input_->Mouse(); }
-  void ClearPresses(bool right) override { input_->ClearPresses(right); }
-  void ParkPointer(int col0, int row0) override { input_->ParkPointer(col0, row0); }
-  bool BreakRequested() const override { return input_->BreakRequested(); }
-
-  void SetMouseReporting(bool on) override;
-  int Rows() const override { return rows_; }
-  int Cols() const override { return cols_; }
-
- private:
-  void Close();
-  void SetUpColours();
-  Status TakeRawMode();
-  // Reads the window size; after a change the screen is drawn anew.
-  void CheckSize(bool force_redraw);
-  void Draw(bool full);
-  void DrawCell(int col0, int row0, Cell cell);
-  void ShowNotice();
-  void PlaceCursor();
-  // Bytes straight to the terminal, after what ncurses still holds.
-  void WriteRaw(std::string_view bytes);
-
-  int in_fd_;
-  int out_fd_;
-  FILE* in_file_ = nullptr;
-  FILE* out_file_ = nullptr;
-  SCREEN* screen_ = nullptr;
-  termios found_modes_{};
-  bool have_found_modes_ = false;
-  std::unique_ptr<TerminalSignals> signals_;
-  std::unique_ptr<TerminalInput> input_;
-  ColourDepth depth_ = ColourDepth::kNone;
-  ScreenBuffer wanted_;
-  ScreenBuffer shown_;
-  bool have_image_ = false;
-  bool shown_valid_ = false;
-  int rows_ = 0;
-  int cols_ = 0;
-  bool too_small_ = false;
-  CursorShape cursor_ = CursorShape::kHidden;
-  int cursor_col_ = 1;
-  int cursor_row_ = 1;
-  std::string block_cursor_;  // DECSCUSR steady block, when terminfo has it
-  std::string normal_cursor_;
-  bool suspended_ = false;
-  bool mouse_present_ = false;
-  bool mouse_on_ = false;
-};
+}  // namespace
 
 Status CursesTerminal::Open(const std::string& term, bool mouse) {
   if (!isatty(in_fd_) || !isatty(out_fd_)) {
@@ -284,118 +210,6 @@ void CursesTerminal::SetMouseReporting(bool on) {
     WriteRaw(on ? kMouseOn : kMouseOff);
 }
 
-void CursesTerminal::CheckSize(bool force_redraw) {
-  if (suspended_)
-    return;
-  winsize size{};
-  if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != LINES || size.ws_col != COLS)) {
-    resize_term(size.ws_row, size.ws_col);
-    force_redraw = true;
-  }
-  rows_ = LINES;
-  cols_ = COLS;
-  too_small_ = rows_ < kScreenRows || cols_ < kScreenCols;
-  if (!force_redraw)
-    return;
-  // The terminal may have rewrapped what it showed: draw everything anew.
-  erase();
-  clearok(curscr, TRUE);
-  shown_valid_ = false;
-  if (too_small_) {
-    ShowNotice();
-  } else {
-    Draw(true);
-  }
-}
-
-void CursesTerminal::ShowNotice() {
-  std::string notice = TooSmallNotice(cols_, rows_);
-  attrset(A_NORMAL);
-  mvaddnstr(0, 0, notice.c_str(), std::max(cols_ - 1, 1));
-  curs_set(0);
-  wnoutrefresh(stdscr);
-  doupdate();
-}
-
-void CursesTerminal::Present(const ScreenBuffer& screen) {
-  wanted_ = screen;
-  have_image_ = true;
-  if (suspended_ || too_small_)
-    return;
-  Draw(false);
-}
-
-void CursesTerminal::Draw(bool full) {
-  if (have_image_) {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      for (int col = 1; col <= kScreenCols; ++col) {
-        const Cell& cell = wanted_.At(col, row);
-        if (full || !shown_valid_ || !(shown_.At(col, row) == cell)) {
-          DrawCell(col - 1, row - 1, cell);
-        }
-      }
-    }
-    shown_ = wanted_;
-    shown_valid_ = true;
-  }
-  PlaceCursor();
-  wnoutrefresh(stdscr);
-  doupdate();
-}
-
-void CursesTerminal::DrawCell(int col0, int row0, Cell cell) {
-  CellStyle style = StyleOf(cell.attr, depth_);
-  attr_t attrs = A_NORMAL;
-  if (style.bold)
-    attrs |= A_BOLD;
-  if (style.blink)
-    attrs |= A_BLINK;
-  if (style.reverse)
-    attrs |= A_REVERSE;
-  if (style.underline)
-    attrs |= A_UNDERLINE;
-  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
-  cchar_t wide{};
-  setcchar(&wide, text, attrs, static_cast<short>(ColourPairOf(style, depth_)), nullptr);
-  // The bottom-right cell reports an error (the cursor cannot move on) but
-  // is drawn all the same.
-  mvwadd_wch(stdscr, row0, col0, &wide);
-}
-
-void CursesTerminal::PlaceCursor() {
-  if (cursor_ == CursorShape::kBlock && ScreenBuffer::In(cursor_col_, cursor_row_) && !too_small_) {
-    leaveok(stdscr, FALSE);
-    wmove(stdscr, cursor_row_ - 1, cursor_col_ - 1);
-    curs_set(1);
-  } else {
-    leaveok(stdscr, TRUE);
-    curs_set(0);
-  }
-}
-
-void CursesTerminal::SetCursor(CursorShape shape, int col, int row) {
-  bool became_block = shape == CursorShape::kBlock && cursor_ != CursorShape::kBlock;
-  cursor_ = shape;
-  cursor_col_ = col;
-  cursor_row_ = row;
-  if (suspended_)
-    return;
-  if (became_block && !block_cursor_.empty())
-    WriteRaw(block_cursor_);
-  if (too_small_)
-    return;
-  PlaceCursor();
-  wnoutrefresh(stdscr);
-  doupdate();
-}
-
-void CursesTerminal::Sound(SoundEffect) {
-  if (suspended_)
-    return;
-  beep();  // one bell per effect: a terminal has no tones
-}
-
 void CursesTerminal::Suspend() {
   if (suspended_ || screen_ == nullptr)
     return;
@@ -421,8 +235,6 @@ void CursesTerminal::Resume() {
   input_->Reset();
   CheckSize(true);
 }
-
-}  // namespace
 
 std::string TooSmallNotice(int cols, int rows) {
   return "Tessel needs a terminal of at least 80x25 characters (now " + std::to_string(cols) + "x" +
