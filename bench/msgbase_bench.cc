@@ -12,7 +12,9 @@
 #include "msgbase/index_rebuild.h"
 #include "msgbase/list_load.h"
 #include "msgbase/msg_text.h"
+#include "platform/headless.h"
 #include "tools/mkbase/generator.h"
+#include "ui/screen.h"
 
 namespace tessel {
 namespace {
@@ -78,6 +80,24 @@ void BM_LoadMsgList(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadMsgList)->Unit(benchmark::kMillisecond);
+
+// The same with the loading display drawn on a headless screen.
+void BM_LoadMsgListShown(benchmark::State& state) {
+  const SampleBase& base = Base();
+  VirtualClock clock;
+  HeadlessDisplay display;
+  Screen screen(display, clock);
+  for (auto _ : state) {
+    MsgList list;
+    ScreenLoadDisplay shown(screen, [] { return std::uint64_t{640}; });
+    if (!LoadMsgList(RealFileSystem(), base.dir(), false, list, &shown)) {
+      state.SkipWithError("not loaded");
+      break;
+    }
+    benchmark::DoNotOptimize(list.count());
+  }
+}
+BENCHMARK(BM_LoadMsgListShown)->Unit(benchmark::kMillisecond);
 
 // The literal walk from the first node per entry, for comparison.
 void BM_SortedInsertWalk(benchmark::State& state) {

@@ -41,15 +41,19 @@ void ScreenLoadDisplay::Progress(std::uint32_t done, std::uint32_t total) {
   if (total == 0) {
     return;
   }
-  if (slow_) {
+  const int v = static_cast<int>(std::uint64_t{done} * 80 / total);
+  const bool advanced = v > bar_ && v <= 80;
+  // The memory figure is asked for when the bar moves (at most 80 times),
+  // not once per entry: the system call per entry would cost more than the
+  // reading itself, and the screen shows no more often than that.
+  if (slow_ && (advanced || done == 1)) {
     // Three digits: the figure of a machine with far more memory is capped.
     const std::uint64_t kb = free_kb_ ? std::min<std::uint64_t>(free_kb_(), 999) : 999;
     char digits[4];
     std::snprintf(digits, sizeof digits, "%03u", static_cast<unsigned>(kb));
     screen_.WriteAt(33, kMemoryRow, digits, kBoxAttr);
   }
-  const int v = static_cast<int>(std::uint64_t{done} * 80 / total);
-  if (v > bar_ && v <= 80) {
+  if (advanced) {
     bar_ = v;
     screen_.WriteAt(1, kBarRow,
                     std::string(static_cast<std::size_t>(v), static_cast<char>(kMediumShade)),

@@ -2,7 +2,6 @@
 #include "msgbase/msg_list.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace tessel {
 
@@ -11,9 +10,57 @@ NodeId MsgList::Store(MsgNode node) {
   node.prev = kNoNode;
   const auto id = static_cast<NodeId>(nodes_.size());
   nodes_.push_back(node);
-  by_number_[node.msgnum].push_back(id);
+  same_next_.push_back(kNoNode);
+  if (chains_.empty()) {
+    chains_.resize(65536);
+  }
+  NumberChain& chain = chains_[Slot(node.msgnum)];
+  if (chain.tail == kNoNode) {
+    chain.head = id;
+  } else {
+    same_next_[static_cast<std::size_t>(chain.tail)] = id;
+  }
+  chain.tail = id;
   highest_recno_ = std::max<std::int64_t>(highest_recno_, node.recno);
   return id;
+}
+
+void MsgList::UnlinkNumber(NodeId id) {
+  NumberChain& chain = chains_[Slot((*this)[id].msgnum)];
+  NodeId before = kNoNode;
+  for (NodeId at = chain.head; at != id; at = same_next_[static_cast<std::size_t>(at)]) {
+    before = at;
+  }
+  const NodeId after = same_next_[static_cast<std::size_t>(id)];
+  if (before == kNoNode) {
+    chain.head = after;
+  } else {
+    same_next_[static_cast<std::size_t>(before)] = after;
+  }
+  if (chain.tail == id) {
+    chain.tail = before;
+  }
+  same_next_[static_cast<std::size_t>(id)] = kNoNode;
+}
+
+void MsgList::LinkNumber(NodeId id) {
+  // Linked in storage order, so lookups see nodes in the order stored.
+  NumberChain& chain = chains_[Slot((*this)[id].msgnum)];
+  NodeId before = kNoNode;
+  NodeId at = chain.head;
+  while (at != kNoNode && at < id) {
+    before = at;
+    at = same_next_[static_cast<std::size_t>(at)];
+  }
+  same_next_[static_cast<std::size_t>(id)] = at;
+  if (before == kNoNode) {
+    chain.head = id;
+  } else {
+    same_next_[static_cast<std::size_t>(before)] = id;
+  }
+  if (at == kNoNode) {
+    chain.tail = id;
+  }
 }
 
 NodeId MsgList::Append(MsgNode node) {
@@ -59,6 +106,7 @@ NodeId MsgList::SortedInsert(MsgNode node) {
 void MsgList::BuildInOrder(std::vector<MsgNode> nodes) {
   Clear();
   nodes_.reserve(nodes.size());
+  same_next_.reserve(nodes.size());
   for (const MsgNode& n : nodes) {
     Append(n);
   }
@@ -67,40 +115,38 @@ void MsgList::BuildInOrder(std::vector<MsgNode> nodes) {
 void MsgList::BuildSorted(std::vector<MsgNode> nodes) {
   Clear();
   nodes_.reserve(nodes.size());
+  same_next_.reserve(nodes.size());
   for (const MsgNode& n : nodes) {
     Store(n);
   }
   // The order a sorted insert of each node in turn gives: ascending numbers,
   // and among equal numbers the later node first (it is linked in before
-  // the first node that is not smaller).
+  // the first node that is not smaller). A counting sort over the 65536
+  // possible numbers, placing the nodes from the last to the first, gives
+  // exactly that in linear time.
+  std::vector<std::uint32_t> start(65537, 0);
+  for (const MsgNode& n : nodes_) {
+    ++start[Slot(n.msgnum) + 1];
+  }
+  for (std::size_t i = 1; i < start.size(); ++i) {
+    start[i] += start[i - 1];
+  }
   std::vector<NodeId> order(nodes_.size());
-  std::iota(order.begin(), order.end(), NodeId{0});
-  std::sort(order.begin(), order.end(), [this](NodeId a, NodeId b) {
-    const std::int16_t na = (*this)[a].msgnum;
-    const std::int16_t nb = (*this)[b].msgnum;
-    return na != nb ? na < nb : a > b;
-  });
+  for (std::size_t i = nodes_.size(); i-- > 0;) {
+    order[start[Slot(nodes_[i].msgnum)]++] = static_cast<NodeId>(i);
+  }
   for (NodeId id : order) {
     LinkBefore(id, kNoNode);
   }
 }
 
 void MsgList::SetMsgnum(NodeId id, std::int16_t msgnum) {
-  MsgNode& n = (*this)[id];
-  if (n.msgnum == msgnum) {
+  if ((*this)[id].msgnum == msgnum) {
     return;
   }
-  auto it = by_number_.find(n.msgnum);
-  if (it != by_number_.end()) {
-    auto& ids = it->second;
-    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-    if (ids.empty()) {
-      by_number_.erase(it);
-    }
-  }
-  n.msgnum = msgnum;
-  auto& ids = by_number_[msgnum];
-  ids.insert(std::lower_bound(ids.begin(), ids.end(), id), id);
+  UnlinkNumber(id);
+  (*this)[id].msgnum = msgnum;
+  LinkNumber(id);
 }
 
 void MsgList::ClearTags() {
@@ -120,17 +166,27 @@ std::int32_t MsgList::CountTags() const {
       std::count_if(nodes_.begin(), nodes_.end(), [](const MsgNode& n) { return n.tag == 1; }));
 }
 
-const std::vector<NodeId>& MsgList::NodesWithNumber(std::int16_t msgnum) const {
-  static const std::vector<NodeId> kNone;
-  auto it = by_number_.find(msgnum);
-  return it == by_number_.end() ? kNone : it->second;
+std::vector<NodeId> MsgList::NodesWithNumber(std::int16_t msgnum) const {
+  std::vector<NodeId> out;
+  if (chains_.empty()) {
+    return out;
+  }
+  for (NodeId at = chains_[Slot(msgnum)].head; at != kNoNode;
+       at = same_next_[static_cast<std::size_t>(at)]) {
+    out.push_back(at);
+  }
+  return out;
 }
 
 NodeId MsgList::FirstRecordWithNumber(std::int16_t msgnum) const {
+  if (chains_.empty()) {
+    return kNoNode;
+  }
   NodeId best = kNoNode;
-  for (NodeId id : NodesWithNumber(msgnum)) {
-    if (best == kNoNode || (*this)[id].recno < (*this)[best].recno) {
-      best = id;
+  for (NodeId at = chains_[Slot(msgnum)].head; at != kNoNode;
+       at = same_next_[static_cast<std::size_t>(at)]) {
+    if (best == kNoNode || (*this)[at].recno < (*this)[best].recno) {
+      best = at;
     }
   }
   return best;
@@ -138,7 +194,8 @@ NodeId MsgList::FirstRecordWithNumber(std::int16_t msgnum) const {
 
 void MsgList::Clear() {
   nodes_.clear();
-  by_number_.clear();
+  same_next_.clear();
+  chains_.clear();
   first_ = last_ = current_ = kNoNode;
   count_ = 0;
   deleted_entries_ = false;

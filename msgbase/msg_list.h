@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace tessel {
@@ -58,7 +57,7 @@ class MsgList {
   NodeId SortedInsert(MsgNode node);
   // Builds the list from nodes given in file order, linked in the order the
   // sorted insert of each in turn would give (equal numbers: a later node
-  // before the earlier ones), in O(N log N).
+  // before the earlier ones), in linear time.
   void BuildSorted(std::vector<MsgNode> nodes);
   // Builds the list from nodes given in file order, linked in that order.
   void BuildInOrder(std::vector<MsgNode> nodes);
@@ -70,7 +69,7 @@ class MsgList {
   std::int32_t CountTags() const;
 
   // Nodes holding a number, in the order they were stored; empty when none.
-  const std::vector<NodeId>& NodesWithNumber(std::int16_t msgnum) const;
+  std::vector<NodeId> NodesWithNumber(std::int16_t msgnum) const;
   // The node of a number with the lowest record number, kNoNode when none.
   NodeId FirstRecordWithNumber(std::int16_t msgnum) const;
   // The highest record number of any node; -1 for an empty list.
@@ -84,8 +83,19 @@ class MsgList {
   // Links a stored node in before another (kNoNode: behind last).
   void LinkBefore(NodeId id, NodeId before);
 
+  // The number map: for each number the first and last node holding it,
+  // and per node the next node of the same number, in storage order.
+  struct NumberChain {
+    NodeId head = kNoNode;
+    NodeId tail = kNoNode;
+  };
+  static std::size_t Slot(std::int16_t msgnum) { return static_cast<std::size_t>(msgnum + 32768); }
+  void UnlinkNumber(NodeId id);
+  void LinkNumber(NodeId id);
+
   std::vector<MsgNode> nodes_;
-  std::unordered_map<std::int16_t, std::vector<NodeId>> by_number_;
+  std::vector<NodeId> same_next_;
+  std::vector<NumberChain> chains_;  // 65536 slots once a node is stored
   NodeId first_ = kNoNode;
   NodeId last_ = kNoNode;
   NodeId current_ = kNoNode;
