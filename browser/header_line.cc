@@ -63,14 +63,12 @@ void DrawHeaderLine(ScreenBuffer& image, int row, const MsgHdr& header, bool tag
     Screen::WriteIntoImage(image, 80, row, std::string(1, kTagMark), attr::kWisdomMark);
 }
 
-long ReadRowNumber(const ScreenBuffer& image, int row, bool hexnumbers) {
-  const std::string field = image.RowText(row, 1, 5);
-  const std::size_t from = field.find_first_not_of(' ');
-  if (from == std::string::npos)
+long ReadNumberText(std::string_view text, bool hexnumbers) {
+  if (text.empty())
     return 0;
-  const std::size_t to = field.find_last_not_of(' ');
-  const std::string_view text = std::string_view(field).substr(from, to - from + 1);
   if (hexnumbers) {
+    if (text.size() > 4)
+      return 0;
     for (char c : text) {
       const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
       if (!hex)
@@ -83,6 +81,15 @@ long ReadRowNumber(const ScreenBuffer& image, int row, bool hexnumbers) {
   if (error != std::errc() || end != text.data() + text.size())
     return 0;
   return value;
+}
+
+long ReadRowNumber(const ScreenBuffer& image, int row, bool hexnumbers) {
+  const std::string field = image.RowText(row, 1, 5);
+  const std::size_t from = field.find_first_not_of(' ');
+  if (from == std::string::npos)
+    return 0;
+  const std::size_t to = field.find_last_not_of(' ');
+  return ReadNumberText(std::string_view(field).substr(from, to - from + 1), hexnumbers);
 }
 
 }  // namespace tessel

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "msgbase/records.h"
 #include "platform/screen_buffer.h"
@@ -30,6 +31,10 @@ std::string NumberField(long msgnum, bool hexnumbers);
 // Draws the message's line on a row (2-24) of the image, all 80 columns.
 void DrawHeaderLine(ScreenBuffer& image, int row, const MsgHdr& header, bool tagged,
                     const LineStyle& style);
+
+// A number as it stands in a number field or prompt: decimal, or
+// hexadecimal digits; a text that is not a number reads 0.
+long ReadNumberText(std::string_view text, bool hexnumbers);
 
 // The message number shown on a row: columns 1-5 without the blanks around
 // them, read in the number base; a text that is not a number reads 0.

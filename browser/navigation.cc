@@ -221,7 +221,11 @@ long MainScreen::AskMessageNumber(char first_digit) {
     const KeyCode end = EditField(ctx_.keyboard, ctx_.country, text, field);
     if (end == key::kEsc || text.empty())
       return 0;
-    const long number = hex ? HexValue(text) : std::stol(text);
+    // The text is read as the row would be: a text that is no number ends
+    // the prompt like an empty one.
+    const long number = ReadNumberText(text, hex);
+    if (number <= 0 && text.find_first_not_of('0') != std::string::npos)
+      return 0;
     long corrected = number;
     if (number < lowest_)
       corrected = lowest_;

@@ -161,3 +161,26 @@ TEST(ReplyChainTest, LinkToAMissingMessageIsReported) {
 
 }  // namespace
 }  // namespace tessel::testing
+
+namespace tessel::testing {
+namespace {
+
+TEST(LocateTest, PromptWithATextThatIsNoNumberGivesNone) {
+  BrowserSession session(PlainHeaders(60));
+  std::optional<long> from_letter = 1;
+  std::optional<long> from_zero;
+  session.keys().Then([&] {
+    from_letter = session.ctx().list_control->PromptMessageNumber("x");
+    from_zero = session.ctx().list_control->PromptMessageNumber("0");
+  });
+  session.keys().Key(key::kEnter);  // the "x" prompt
+  session.keys().Key(key::kEnter);  // "0": corrected to the lowest number
+  session.keys().Key(key::kEnter);
+  EXPECT_FALSE(session.Run());
+  EXPECT_EQ(from_letter, std::nullopt);
+  EXPECT_EQ(from_zero, 1);
+  EXPECT_EQ(session.Alarms(), 1);
+}
+
+}  // namespace
+}  // namespace tessel::testing
