@@ -26,15 +26,17 @@ class SampleBase {
  public:
   SampleBase() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tessel-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
+    if (::mkdtemp(pattern.data()) == nullptr) {
       std::abort();
+    }
     dir_ = pattern;
     mkbase::Options o;
     o.seed = 42;
     o.messages = kMessages;
     auto made = mkbase::WriteSampleBase(RealFileSystem(), dir_, o);
-    if (!made)
+    if (!made) {
       std::abort();
+    }
   }
   ~SampleBase() {
     std::error_code ec;
@@ -141,8 +143,9 @@ void BM_ReadEveryText(benchmark::State& state) {
     return;
   }
   std::vector<MsgHdr> headers;
-  for (std::uint32_t r = 0; r < kMessages; ++r)
+  for (std::uint32_t r = 0; r < kMessages; ++r) {
     headers.push_back(*hf.Read(r));
+  }
   std::size_t bytes = 0;
   for (auto _ : state) {
     auto file = TextFile::Open(RealFileSystem(), base.dir());
@@ -151,8 +154,9 @@ void BM_ReadEveryText(benchmark::State& state) {
       break;
     }
     bytes = 0;
-    for (const MsgHdr& h : headers)
+    for (const MsgHdr& h : headers) {
       bytes += file.value()->ReadText(h).text.size();
+    }
     benchmark::DoNotOptimize(bytes);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
