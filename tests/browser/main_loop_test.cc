@@ -299,3 +299,28 @@ TEST(DamagedBaseTest, HeadersPastTheEndOfTheFileAreLeftOut) {
 
 }  // namespace
 }  // namespace tessel::testing
+
+namespace tessel::testing {
+namespace {
+
+TEST(DamagedBaseTest, AccessSwitchThatCannotReopenEndsTheRun) {
+  BrowserSession session(PlainHeaders(30));
+  session.keys().Then([&] { session.fs().FailName(FileOp::kOpen, "MSGHDR.BBS"); });
+  session.keys().Key(key::kCtrlR);
+  EXPECT_FALSE(session.Run());
+  EXPECT_TRUE(session.ended_by_fatal());
+  EXPECT_TRUE(session.Shown("Unable to re-open file " + session.dir() + "/MSGHDR.BBS"));
+}
+
+TEST(DamagedBaseTest, ShortFolderCounterFileShowsNoCounts) {
+  BrowserSession session(PlainHeaders(30));
+  const std::string info = session.dir() + "/MSGINFO.BBS";
+  ASSERT_EQ(truncate(info.c_str(), 10), 0);
+  EXPECT_FALSE(session.Run());
+  EXPECT_FALSE(session.ended_by_fatal());
+  EXPECT_EQ(session.Text(1, 25, 16), "    0 Local chat");
+  EXPECT_EQ(session.RowNumber(2), 1);
+}
+
+}  // namespace
+}  // namespace tessel::testing
