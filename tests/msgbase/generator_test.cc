@@ -213,6 +213,7 @@ TEST(GeneratorTest, ScanCasesComeInTheirShares) {
   for (std::uint32_t n : s.unread_to_sysop) {
     EXPECT_EQ(s.headers[n].whoto, "Tessel Sysop");
     EXPECT_FALSE(HasFlag(s.headers[n].msgattr, kMsgReceived));
+    EXPECT_FALSE(IsDeleted(s.headers[n]));
   }
   for (std::uint32_t n : s.lower_case_names) {
     const std::string& name = s.headers[n].whofrom;

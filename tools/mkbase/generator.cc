@@ -505,7 +505,9 @@ void Generator::MakeMessage(std::uint32_t i) {
                                    static_cast<std::size_t>(rng_.Below(180));
   const std::size_t target = target_total > fixed + 40 ? target_total - fixed : 40;
   d.text = kludges + Body(d, parent, target, eol) + tail;
-  if (rng_.Percent(3)) {
+  // Unread mail for the system operator is never deleted: it is what the
+  // operator still has to read.
+  if (rng_.Percent(3) && !to_sysop) {
     h.msgattr |= kMsgDeleted;
     s_.deleted.push_back(i);
   } else {
