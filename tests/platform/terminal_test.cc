@@ -17,10 +17,10 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/terminal_input.h"
 #include "platform/terminal_style.h"
@@ -271,6 +271,38 @@ TEST(TerminalPty, DrawsTheBoxReadsAKeyAndRestoresTheModes) {
   EXPECT_NE(child.output().find("\x1b[?1000l", before_key), std::string::npos);
 }
 
+// The parameters of the SGR sequences written just before the first text
+// (the run of CSI sequences that ends where text begins).
+std::vector<int> AttributesBefore(const std::string& out, const std::string& text) {
+  std::vector<int> params;
+  std::size_t end = out.find(text);
+  while (end != std::string::npos && end > 0) {
+    std::size_t esc = out.rfind("\x1b[", end - 1);
+    if (esc == std::string::npos)
+      break;
+    std::string body = out.substr(esc + 2, end - esc - 2);
+    if (body.empty() || body.find_first_not_of("0123456789;") != body.size() - 1)
+      break;
+    if (body.back() == 'm') {
+      int value = 0;
+      for (char c : body) {
+        if (c == ';' || c == 'm') {
+          params.push_back(value);
+          value = 0;
+        } else {
+          value = value * 10 + (c - '0');
+        }
+      }
+    }
+    end = esc;
+  }
+  return params;
+}
+
+bool Has(const std::vector<int>& values, int value) {
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
+
 int Count(const std::string& text, char c) {
   return static_cast<int>(std::count(text.begin(), text.end(), c));
 }
@@ -407,8 +439,9 @@ TEST(TerminalPty, TerminalWithoutColoursUsesTheMonochromeScheme) {
   const std::string& out = child.output();
   // Reverse (7) just before REV!, bold (1) just before BLD!, in whichever
   // combined form the terminal's sgr string writes them.
-  EXPECT_TRUE(std::regex_search(out, std::regex("\x1b\\[[0-9;]*7m[^\x1b]*REV!"))) << out;
-  EXPECT_TRUE(std::regex_search(out, std::regex("\x1b\\[[0-9;]*1m[^\x1b]*BLD!"))) << out;
+  EXPECT_TRUE(Has(AttributesBefore(out, "REV!"), 7)) << out;
+  EXPECT_TRUE(Has(AttributesBefore(out, "BLD!"), 1)) << out;
+  EXPECT_FALSE(Has(AttributesBefore(out, "REV!"), 1)) << out;
   EXPECT_EQ(out.find("\x1b[3"), std::string::npos);  // no colour at all
   child.Send("x");
   EXPECT_EQ(child.Finish(), 0);
