@@ -503,10 +503,13 @@ TEST(Terminal, BadTerminalTypesAreAMessageNotAnExit) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   TerminalOptions options;
+  options.term = "xterm-256color";
+  options.in_fd = fds[0];
+  options.out_fd = fds[1];
+  auto not_a_terminal = OpenTerminal(options);
+  EXPECT_FALSE(not_a_terminal.ok());
+  EXPECT_EQ(not_a_terminal.message(), "Tessel needs a terminal: its input or output is not one.");
   options.term = "no-such-terminal-type";
-  auto unknown = OpenTerminal(options);
-  EXPECT_FALSE(unknown.ok());
-  EXPECT_EQ(unknown.message(), "Tessel needs a terminal: its input or output is not one.");
 
   // On a real terminal the type is what fails.
   int master = -1;
