@@ -3,6 +3,7 @@
 // what the next start reads.
 #include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -40,6 +41,9 @@ struct SaveCase {
   const char* key;  // tmux key name that answers the question
   bool writes;
 };
+void PrintTo(const SaveCase& c, std::ostream* os) {
+  *os << c.key;
+}
 
 class SaveQuestionTest : public E2eTest, public ::testing::WithParamInterface<SaveCase> {};
 

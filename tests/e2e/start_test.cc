@@ -2,6 +2,7 @@
 // and a terminal that cannot be opened. Every way ends with status 0 and
 // the shell's terminal as it was.
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ struct FatalCase {
   bool with_base;       // make the sample base and point TESSEL_INI at it
   bool remove_headers;  // then delete MSGHDR.BBS
 };
+void PrintTo(const FatalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FatalStartTest : public E2eTest, public ::testing::WithParamInterface<FatalCase> {};
 
@@ -100,6 +104,9 @@ struct NoTerminalCase {
   const char* name;
   const char* env;  // how TERM is set for the program
 };
+void PrintTo(const NoTerminalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NoTerminalTest : public E2eTest, public ::testing::WithParamInterface<NoTerminalCase> {};
 
