@@ -81,7 +81,7 @@ constexpr std::array<Scans, kTermCount> kScans = {{
 
 // Final bytes that name a key by themselves: CSI X, CSI 1;m X, SS3 X.
 struct FinalKey {
-  char final;
+  std::uint8_t final;
   Term key;
 };
 // E and G are keypad 5 (xterm, Linux console).
@@ -127,7 +127,7 @@ constexpr std::array<NumberKey, 28> kNumberKeys = {{
 
 // The keypad in application mode (SS3 final byte -> character).
 struct KeypadKey {
-  char final;
+  std::uint8_t final;
   std::uint8_t ch;
 };
 constexpr std::array<KeypadKey, 18> kKeypadKeys = {{
@@ -158,7 +158,7 @@ constexpr std::array<std::uint8_t, 128> kAltScans = [] {
   std::array<std::uint8_t, 128> t{};
   auto row = [&t](std::string_view keys, std::uint8_t first) {
     for (char c : keys)
-      t[static_cast<std::size_t>(c)] = first++;
+      t[static_cast<unsigned char>(c)] = first++;
   };
   row("qwertyuiop[]", 16);
   row("QWERTYUIOP{}", 16);

@@ -20,7 +20,7 @@ constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, S
 constexpr std::size_t kHandled = kBreakSignals.size() + kFatalSignals.size() + 1;
 constexpr std::size_t kMaxReset = 512;
 // Room for the fatal handlers when the fault was a stack overflow.
-constexpr std::size_t kAltStackSize = 64 * 1024;
+constexpr std::size_t kAltStackSize = std::size_t{64} * 1024;
 
 // What the signal handlers need. A handler can reach nothing but static
 // storage, so this one record is process-wide: it is filled in before the
