@@ -93,9 +93,9 @@ Status ReadIndexFile(FileSystem& fs, const std::string& path, std::uint32_t n, I
     // Slow reading links the nodes as one sorted insert per entry would,
     // by a single sort instead of a walk from the first node per entry.
     if (slow) {
-      list.BuildSorted(std::move(nodes));
+      list.BuildSorted(nodes);
     } else {
-      list.BuildInOrder(std::move(nodes));
+      list.BuildInOrder(nodes);
     }
   } catch (const std::bad_alloc&) {
     list.Clear();

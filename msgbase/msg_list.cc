@@ -103,7 +103,7 @@ NodeId MsgList::SortedInsert(MsgNode node) {
   return id;
 }
 
-void MsgList::BuildInOrder(std::vector<MsgNode> nodes) {
+void MsgList::BuildInOrder(const std::vector<MsgNode>& nodes) {
   Clear();
   nodes_.reserve(nodes.size());
   same_next_.reserve(nodes.size());
@@ -112,7 +112,7 @@ void MsgList::BuildInOrder(std::vector<MsgNode> nodes) {
   }
 }
 
-void MsgList::BuildSorted(std::vector<MsgNode> nodes) {
+void MsgList::BuildSorted(const std::vector<MsgNode>& nodes) {
   Clear();
   nodes_.reserve(nodes.size());
   same_next_.reserve(nodes.size());

@@ -58,9 +58,9 @@ class MsgList {
   // Builds the list from nodes given in file order, linked in the order the
   // sorted insert of each in turn would give (equal numbers: a later node
   // before the earlier ones), in linear time.
-  void BuildSorted(std::vector<MsgNode> nodes);
+  void BuildSorted(const std::vector<MsgNode>& nodes);
   // Builds the list from nodes given in file order, linked in that order.
-  void BuildInOrder(std::vector<MsgNode> nodes);
+  void BuildInOrder(const std::vector<MsgNode>& nodes);
 
   void SetMsgnum(NodeId id, std::int16_t msgnum);
 
