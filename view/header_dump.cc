@@ -3,6 +3,7 @@
 // in the dump.
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "app/core/context.h"
 #include "ui/numbers.h"
@@ -31,6 +32,12 @@ constexpr int kListNameCol = 4;
 constexpr int kBarFirstCol = 3;
 constexpr int kBarLastCol = 23;
 constexpr int kDeclarationSteps = 120;  // 60 seconds
+
+// The key help of the highlighting on row 24; it ends at column 77, so the
+// last key stays on the screen.
+constexpr std::string_view kHighlightHelp =
+    "[~Alt-P~] declarations  [~\x19~] next  [~\x18~] previous field  [~\x11\xC4\xD9~] choose  "
+    "[~esc~] quit";
 
 int HexColOf(int k) {
   return kHexCol + 3 * k;
@@ -121,10 +128,7 @@ HighlightEnd HighlightFields(Context& ctx, const MsgHdrBytes& bytes, std::size_t
   const auto& entries = HeaderFieldEntries();
   const ColourScheme& c = ctx.colours();
   DrawDump(ctx, bytes);
-  ctx.screen.WriteMarked(2, 24,
-                         "[~Alt-P~] declarations  [~\x19~] next  [~\x18~] previous field  "
-                         "[~\x11\xC4\xD9~] choose field  [~esc~] quit",
-                         c.StatusHighlight, c.StatusColour);
+  ctx.screen.WriteMarked(2, 24, kHighlightHelp, c.StatusHighlight, c.StatusColour);
   const ScreenBuffer plain = ctx.screen.SaveScreen();
   for (;;) {
     ctx.screen.RestoreScreen(plain);

@@ -114,6 +114,17 @@ TEST_F(HeaderDumpTest, MarksFieldsAndShowsDeclarations) {
             "Select header field to highlight with \x18 or \x19 and \x11\xC4\xD9,");
   EXPECT_EQ(list.RowText(25, 31, 22), "press [esc] to quit.  ");
 
+  // The key help of the highlighting stays inside the row, its last key
+  // included.
+  const std::string help =
+      " [Alt-P] declarations  [\x19] next  [\x18] previous field  [\x11\xC4\xD9] choose  "
+      "[esc] quit";
+  EXPECT_EQ(entry7.RowText(24), help + std::string(kScreenCols - help.size(), ' '));
+  for (int col : {3, 7, 25, 35, 55, 57, 69, 71})
+    EXPECT_EQ(entry7.At(col, 24).attr, ctx_->colours().StatusHighlight) << col;
+  for (int col : {2, 8, 24, 26, 36, 54, 58, 72, 74})
+    EXPECT_EQ(entry7.At(col, 24).attr, ctx_->colours().StatusColour) << col;
+
   // Entry 7: bytes 12-15 on row 11 and byte 20 on row 12.
   EXPECT_EQ(Marked(entry7, 11), Join(Span(45, 57), Span(71, 74)));
   EXPECT_EQ(Marked(entry7, 12), Join(Span(21, 24), {63}));
