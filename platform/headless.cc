@@ -100,7 +100,10 @@ bool ScriptedInput::Settle(int* budget_ms, bool* mouse_changed) {
       case Item::kKey:
         return true;
       case Item::kMouse:
+        // Scripts give the pointer cell; a test device is the driver itself.
         mouse_ = front.mouse;
+        mouse_.cell_col0 = mouse_.col0;
+        mouse_.cell_row0 = mouse_.row0;
         items_.pop_front();
         *mouse_changed = true;
         return false;

@@ -10,9 +10,17 @@ namespace tessel {
 
 // Mouse state: pointer cell (0-based, like the driver's x div 8) and buttons,
 // plus the press counters that the PC driver keeps per button.
+//
+// A terminal cannot move the pointer, so parking it (ParkPointer) only moves
+// the reference: col0/row0 are where the pointer would be had it been put on
+// the parking cell, i.e. the parking cell plus the motion since parking. The
+// cell the pointer really is over stays in cell_col0/cell_row0, for clicks on
+// screen items.
 struct MouseState {
   int col0 = 0;
   int row0 = 0;
+  int cell_col0 = 0;
+  int cell_row0 = 0;
   bool left = false;
   bool right = false;
   int left_presses = 0;

@@ -18,7 +18,8 @@ constexpr std::size_t kReadChunk = 512;
 constexpr int kMaxFlushRounds = 64;
 
 bool SameMouse(const MouseState& a, const MouseState& b) {
-  return a.col0 == b.col0 && a.row0 == b.row0 && a.left == b.left && a.right == b.right &&
+  return a.col0 == b.col0 && a.row0 == b.row0 && a.cell_col0 == b.cell_col0 &&
+         a.cell_row0 == b.cell_row0 && a.left == b.left && a.right == b.right &&
          a.left_presses == b.left_presses && a.right_presses == b.right_presses;
 }
 
@@ -164,14 +165,41 @@ void TerminalInput::TakeEvents() {
   }
 }
 
+MouseState TerminalInput::Mouse() const {
+  MouseState state = mouse_;
+  if (park_pending_) {
+    state.col0 = parked_col0_;
+    state.row0 = parked_row0_;
+  } else {
+    state.col0 = parked_col0_ + (mouse_.cell_col0 - reference_col0_);
+    state.row0 = parked_row0_ + (mouse_.cell_row0 - reference_row0_);
+  }
+  return state;
+}
+
+void TerminalInput::ParkPointer(int col0, int row0) {
+  parked_col0_ = col0;
+  parked_row0_ = row0;
+  reference_col0_ = mouse_.cell_col0;
+  reference_row0_ = mouse_.cell_row0;
+  park_pending_ = !have_pointer_;
+}
+
 void TerminalInput::Absorb(const MouseReport& report) {
   using Button = MouseReport::Button;
   if (report.button == Button::kWheelUp || report.button == Button::kWheelDown)
     return;
-  MouseState before = mouse_;
+  MouseState before = Mouse();
   // The image is 80x25 at the top-left; a pointer beyond it is at its edge.
-  mouse_.col0 = std::clamp(report.col0, 0, kScreenCols - 1);
-  mouse_.row0 = std::clamp(report.row0, 0, kScreenRows - 1);
+  mouse_.cell_col0 = std::clamp(report.col0, 0, kScreenCols - 1);
+  mouse_.cell_row0 = std::clamp(report.row0, 0, kScreenRows - 1);
+  have_pointer_ = true;
+  if (park_pending_) {
+    // The first report after parking tells where the pointer was.
+    reference_col0_ = mouse_.cell_col0;
+    reference_row0_ = mouse_.cell_row0;
+    park_pending_ = false;
+  }
   auto track = [&](bool& down, int& presses) {
     if (!report.press) {
       down = false;
@@ -197,7 +225,7 @@ void TerminalInput::Absorb(const MouseReport& report) {
     default:
       break;
   }
-  if (!SameMouse(before, mouse_))
+  if (!SameMouse(before, Mouse()))
     mouse_changed_ = true;
 }
 

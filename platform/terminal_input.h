@@ -31,14 +31,14 @@ class TerminalInput : public InputSource {
 
   bool MousePresent() const override { return mouse_present_; }
   void SetMousePresent(bool present) { mouse_present_ = present; }
-  MouseState Mouse() const override { return mouse_; }
+  MouseState Mouse() const override;
   void ClearPresses(bool right) override {
     (right ? mouse_.right_presses : mouse_.left_presses) = 0;
   }
-  void ParkPointer(int col0, int row0) override {
-    parked_col0_ = col0;
-    parked_row0_ = row0;
-  }
+  // Makes the pointer's present place count as the parking cell, so that
+  // only motion after parking turns into cursor keys (a pointer resting
+  // below the list must not scroll it for ever).
+  void ParkPointer(int col0, int row0) override;
   // Ctrl-\ typed, SIGINT/SIGTERM/SIGHUP/SIGQUIT received, or the terminal
   // hung up (its input ended).
   bool BreakRequested() const override;
@@ -68,6 +68,11 @@ class TerminalInput : public InputSource {
   MouseState mouse_;
   int parked_col0_ = 0;
   int parked_row0_ = 0;
+  // Real pointer cell when parking; unknown until the first report.
+  bool have_pointer_ = false;
+  bool park_pending_ = false;
+  int reference_col0_ = 0;
+  int reference_row0_ = 0;
 };
 
 // Milliseconds of the monotonic clock, the time base of the decoder.

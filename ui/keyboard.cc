@@ -181,8 +181,8 @@ void Keyboard::MouseMoveTo(int col, int row) {
 
 void Keyboard::MousePosition(int* col, int* row) const {
   const MouseState m = input_.Mouse();
-  *col = m.col0 + 1;
-  *row = m.row0 + 1;
+  *col = m.cell_col0 + 1;
+  *row = m.cell_row0 + 1;
 }
 
 bool Keyboard::MouseClickIn(int col1, int row1, int col2, int row2) {
@@ -190,8 +190,8 @@ bool Keyboard::MouseClickIn(int col1, int row1, int col2, int row2) {
     return false;
   input_.KeyWaiting();  // brings the mouse state up to date
   const MouseState m = input_.Mouse();
-  const int col = m.col0 + 1;
-  const int row = m.row0 + 1;
+  const int col = m.cell_col0 + 1;
+  const int row = m.cell_row0 + 1;
   const bool inside = col >= col1 && col <= col2 && row >= row1 && row <= row2;
   // A click that came and went since the last look counts as well. Asking
   // resets the left button's press count, as the driver's query does, so

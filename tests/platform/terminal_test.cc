@@ -655,6 +655,29 @@ TEST_F(TerminalInputTest, MouseButtonsPointerAndPressCounters) {
   EXPECT_FALSE(input.KeyWaiting());
 }
 
+// The pointer cannot be put on the parking cell, so parking makes its
+// present place count as that cell: only motion after parking moves the
+// driver position, while clicks still see the real cell.
+TEST_F(TerminalInputTest, ParkingMovesTheReferenceNotThePointer) {
+  TerminalInput input(fds_[0]);
+  input.SetMousePresent(true);
+  input.ParkPointer(0, 1);  // before any report: the first one sets the reference
+  Type("\x1b[<35;41;13M");  // motion to column 41, row 13
+  ASSERT_TRUE(input.Wait(5000));
+  EXPECT_EQ(input.Mouse().col0, 0);
+  EXPECT_EQ(input.Mouse().row0, 1);
+  EXPECT_EQ(input.Mouse().cell_col0, 40);
+  EXPECT_EQ(input.Mouse().cell_row0, 12);
+  Type("\x1b[<35;41;16M");  // three rows further down
+  ASSERT_TRUE(input.Wait(5000));
+  EXPECT_EQ(input.Mouse().row0, 4);
+  EXPECT_EQ(input.Mouse().cell_row0, 15);
+  input.ParkPointer(0, 1);  // parked again where it rests: no motion left
+  EXPECT_EQ(input.Mouse().col0, 0);
+  EXPECT_EQ(input.Mouse().row0, 1);
+  EXPECT_EQ(input.Mouse().cell_row0, 15);
+}
+
 TEST_F(TerminalInputTest, ControlBackslashAndHangUpRequestBreak) {
   {
     TerminalInput input(fds_[0]);
