@@ -83,7 +83,9 @@ class IniReader {
     s_.editor_is_fm = false;
     s_.externlink = Cut(Get("options", "externlink"), kCommandMax);
     const std::string access = Get("settings", "accessmode");
-    s_.accessmode = access.empty() || UpperText(access) == "R/W";
+    // Only the exact text the writer puts there means read-write; any other
+    // value, "r/w" included, opens the base read-only.
+    s_.accessmode = access.empty() || access == "R/W";
     if (ctx_.flags.ro)
       s_.accessmode = false;  // the command line wins
     if (s_.mouse && UpperText(Get("settings", "mouse")) == "OFF")
