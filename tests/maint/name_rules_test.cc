@@ -1,10 +1,12 @@
 #include "maint/name_rules.h"
 
+#include <ostream>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/view/case_name.h"
 #include "ui/text.h"
 
 namespace tessel {
@@ -14,6 +16,10 @@ struct NameCase {
   std::string in;
   std::string out;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << "'" << c.in << "' -> '" << c.out << "'";
+}
 
 class NormaliseNameTest : public testing::TestWithParam<NameCase> {};
 
@@ -52,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"sean o_hara", "Sean O'Hara"},
         // Nothing of the letter class: left as it is.
         NameCase{"", ""}, NameCase{"12345", "12345"}, NameCase{"!?-- 42", "!?-- 42"},
-        NameCase{"x", "X"}, NameCase{"SYSOP", "Sysop"}, NameCase{"1:234/56 fred", "Fred"}));
+        NameCase{"x", "X"}, NameCase{"SYSOP", "Sysop"}, NameCase{"1:234/56 fred", "Fred"}),
+    [](const testing::TestParamInfo<NameCase>& case_info) {
+      return testing_names::CaseName(case_info.index, case_info.param.in);
+    });
 
 TEST(NormaliseNameTest, CutsToThirtyFiveCharacters) {
   std::string name(40, 'a');

@@ -1,8 +1,11 @@
 #include "maint/subject_junk.h"
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/view/case_name.h"
 
 namespace tessel {
 namespace {
@@ -11,6 +14,10 @@ struct SubjectCase {
   std::string in;
   std::string out;
 };
+
+void PrintTo(const SubjectCase& c, std::ostream* os) {
+  *os << "'" << c.in << "' -> '" << c.out << "'";
+}
 
 class StripSubjectJunkTest : public testing::TestWithParam<SubjectCase> {};
 
@@ -30,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // Leading characters outside 33-126 go after the prefixes.
                     SubjectCase{"Re: \x01\x82t\x82", "t\x82"},
                     SubjectCase{"Re: \"quoted\"", "\"quoted\""}, SubjectCase{"", ""},
-                    SubjectCase{"   ", ""}, SubjectCase{"already clean", "Already clean"}));
+                    SubjectCase{"   ", ""}, SubjectCase{"already clean", "Already clean"}),
+    [](const testing::TestParamInfo<SubjectCase>& case_info) {
+      return testing_names::CaseName(case_info.index, case_info.param.in);
+    });
 
 TEST(StripSubjectJunkTest, KeepsSeventyTwoCharacters) {
   EXPECT_EQ(StripSubjectJunk("Re: " + std::string(80, 'x')), "X" + std::string(71, 'x'));

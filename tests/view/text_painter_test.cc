@@ -1,8 +1,11 @@
 #include "view/text_painter.h"
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/view/case_name.h"
 
 namespace tessel {
 namespace {
@@ -102,6 +105,12 @@ struct WrapCase {
   bool wraps;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* os) {
+  *os << "blank at " << c.blank_col << ", word of " << c.word_length
+      << (c.more_blank ? ", blank behind" : ", no blank behind")
+      << (c.wraps ? ": wraps" : ": stays");
+}
+
 class WordWrapTest : public testing::TestWithParam<WrapCase> {};
 
 TEST_P(WordWrapTest, EndsRowWhenNextWordWouldReachColumn80) {
@@ -129,7 +138,16 @@ INSTANTIATE_TEST_SUITE_P(Columns, WordWrapTest,
                              WrapCase{70, 8, true, false},   // next blank at column 79
                              WrapCase{70, 9, true, true},
                              // Blanks up to column 59 never end the row.
-                             WrapCase{59, 3, false, false}, WrapCase{59, 19, true, false}));
+                             WrapCase{59, 3, false, false}, WrapCase{59, 19, true, false}),
+                         [](const testing::TestParamInfo<WrapCase>& case_info) {
+                           const WrapCase& c = case_info.param;
+                           return testing_names::CaseName(
+                               case_info.index,
+                               "blank at " + std::to_string(c.blank_col) + " word " +
+                                   std::to_string(c.word_length) +
+                                   (c.more_blank ? " blank behind" : " last blank") +
+                                   (c.wraps ? " wraps" : " stays"));
+                         });
 
 TEST(WordWrapTest, WrapLooksOnlyInsideTheCurrentBlock) {
   ScreenBuffer back;

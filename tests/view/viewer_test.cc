@@ -2,9 +2,12 @@
 // pauses, moving between messages and the failure paths.
 #include "view/viewer.h"
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "msgbase/records.h"
+#include "tests/view/case_name.h"
 #include "view/text_painter.h"
 #include "viewer_fixture.h"
 
@@ -120,6 +123,10 @@ struct WisdomCase {
   std::string beside;  // from column 48 of row 3
 };
 
+void PrintTo(const WisdomCase& c, std::ostream* os) {
+  *os << (c.wisdom ? "wisdom" : "no wisdom") << " '" << c.whofrom << "' " << c.postdate;
+}
+
 class ViewerWisdomTest : public ViewerTest, public testing::WithParamInterface<WisdomCase> {};
 
 TEST_P(ViewerWisdomTest, MarksAndNormalisedNames) {
@@ -156,7 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A date before 1991 and one in the window's 2000s.
         WisdomCase{true, "Joe", "01-01-85", "[?] Tue, 01-01-85, 09:05", ""},
         WisdomCase{false, "Joe", "01-01-85", "Tue, 01-01-85, 09:05", ""},
-        WisdomCase{true, "Joe", "12-19-26", "Sat, 12-19-26, 09:05", ""}));
+        WisdomCase{true, "Joe", "12-19-26", "Sat, 12-19-26, 09:05", ""}),
+    [](const testing::TestParamInfo<WisdomCase>& case_info) {
+      return testing_names::CaseName(case_info.index,
+                                     (case_info.param.wisdom ? "wisdom " : "no wisdom ") +
+                                         case_info.param.whofrom + " " + case_info.param.postdate);
+    });
 
 TEST_F(ViewerTest, DayMonthYearLosesTheDoubleBlank) {
   system_.country = CountryInfo{1, '.', ':', 49};
@@ -312,6 +324,10 @@ struct NotFoundCase {
   std::string text;
 };
 
+void PrintTo(const NotFoundCase& c, std::ostream* os) {
+  *os << "key '" << static_cast<char>(c.key) << "': " << c.text;
+}
+
 class ViewerNotFoundTest : public ViewerTest, public testing::WithParamInterface<NotFoundCase> {};
 
 TEST_P(ViewerNotFoundTest, SaysSoBeepsAndShowsTheSameMessage) {
@@ -342,7 +358,14 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, ViewerNotFoundTest,
     testing::Values(NotFoundCase{'+', 50, std::nullopt, "No more messages in reply chain."},
                     NotFoundCase{'-', 50, std::nullopt, "No more messages in reply chain."},
-                    NotFoundCase{'4', 0, 42, "Unable to locate message."}));
+                    NotFoundCase{'4', 0, 42, "Unable to locate message."}),
+    [](const testing::TestParamInfo<NotFoundCase>& case_info) {
+      const KeyCode k = case_info.param.key;
+      const std::string key = k == '+'   ? "plus"
+                              : k == '-' ? "minus"
+                                         : std::string(1, static_cast<char>(k));
+      return testing_names::CaseName(case_info.index, "key " + key);
+    });
 
 TEST_F(ViewerTest, PlusIsRefusedWithoutAReply) {
   WriteBase({Message(PlainHeader(7), "seven")});
@@ -511,6 +534,10 @@ struct DamagedCase {
   std::string shown;
 };
 
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+  *os << "byte " << c.offset << " = " << static_cast<int>(c.value);
+}
+
 class ViewerDamagedHeaderTest : public ViewerTest,
                                 public testing::WithParamInterface<DamagedCase> {};
 
@@ -538,7 +565,13 @@ INSTANTIATE_TEST_SUITE_P(Fields, ViewerDamagedHeaderTest,
                              DamagedCase{hdr::kBoard, 0, 1, 60, "* Undefined folder * "},
                              DamagedCase{hdr::kBoard, 201, 1, 60, "* Undefined folder * "},
                              DamagedCase{hdr::kBoard, 200, 1, 60, "* Undefined folder * "},
-                             DamagedCase{hdr::kBoard, 1, 1, 60, Padded("", 13) + "Netmail "}));
+                             DamagedCase{hdr::kBoard, 1, 1, 60, Padded("", 13) + "Netmail "}),
+                         [](const testing::TestParamInfo<DamagedCase>& case_info) {
+                           return testing_names::CaseName(
+                               case_info.index, "offset " + std::to_string(case_info.param.offset) +
+                                                    " value " +
+                                                    std::to_string(case_info.param.value));
+                         });
 
 TEST_F(ViewerTest, ControlBytesOfTheTextStayCells) {
   MsgHdr h = PlainHeader(7);
