@@ -159,6 +159,96 @@ TEST(WarningBox, EveryKindLogsItsLineAndWaitsNinetySecondsAtMost) {
   }
 }
 
+TEST(WarningBox, EveryKindDrawsItsFrameAndLinesWhereTheyBelong) {
+  struct Line {
+    int col, row;
+    std::string text;
+  };
+  struct Box {
+    WarningKind kind;
+    int col1, row1, col2, row2;
+    std::vector<Line> lines;
+  };
+  const std::vector<Box> boxes = {
+      {WarningKind::kNoComspec,
+       8,
+       9,
+       74,
+       15,
+       {{10, 10, "The \"COMSPEC\" environment variable is required to shell to DOS."},
+        {12, 11, "Unfortunately it was not found in the current environment."},
+        {16, 12, "Please make some changes to your Autoexec.Bat file."},
+        {23, 14, "Any key to acknowledge this message."}}},
+      {WarningKind::kSwapFailed,
+       5,
+       9,
+       76,
+       15,
+       {{7, 10, "The program's attempt to swap itself to EMS or harddisk has failed."},
+        {7, 11, "Since the memory requirements of this application are very high"},
+        {7, 12, "shelling to DOS without swapping to EMS or harddisk is not possible."},
+        {23, 14, "Any key to acknowledge this message."}}},
+      {WarningKind::kReadOnly,
+       17,
+       7,
+       65,
+       17,
+       {{19, 8, "Attention:"},
+        {19, 10, "The program is currently in \"read only\"-mode."},
+        {19, 11, "Editing the message headers is not permitted."},
+        {19, 13, "All files of the message base are opened in"},
+        {19, 14, "\"deny none\" and \"read only access\" mode."},
+        {19, 16, "Any key to acknowledge this warning."}}},
+      {WarningKind::kDoubleDos,
+       14,
+       9,
+       64,
+       14,
+       {{16, 10, "Due to the high memory demands of this program"},
+        {16, 11, "it is not recommended to use it with DoubleDOS."},
+        {16, 13, "Any key to acknowledge this warning."}}},
+      {WarningKind::kNoHexMemory,
+       16,
+       10,
+       66,
+       13,
+       {{18, 11, "There is not enough memory available to display"},
+        {18, 12, "the message text in hexadecimal format."}}},
+      {WarningKind::kNoTempFile,
+       17,
+       10,
+       64,
+       12,
+       {{19, 11, "Unable to create file in \"TEMP\" subdirectory"}}},
+  };
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(box.lines.front().text);
+    ProgramHarness h;
+    ASSERT_TRUE(h.StartUp());
+    ScreenBuffer shown;
+    h.input().Then([&] { shown = h.ctx().screen.live(); }).Char(' ');
+    WarningBox(h.ctx(), box.kind);
+    const std::uint8_t alert = h.ctx().colours().AlertColour;
+    EXPECT_EQ(shown.At(box.col1, box.row1).ch, 0xDA);
+    EXPECT_EQ(shown.At(box.col2, box.row1).ch, 0xBF);
+    EXPECT_EQ(shown.At(box.col1, box.row2).ch, 0xC0);
+    EXPECT_EQ(shown.At(box.col2, box.row2).ch, 0xD9);
+    EXPECT_EQ(shown.At(box.col1, box.row2).attr, alert);
+    // The blank column on each side of the frame belongs to the box.
+    EXPECT_EQ(shown.At(box.col1 - 1, box.row1 + 1).ch, ' ');
+    EXPECT_EQ(shown.At(box.col1 - 1, box.row1 + 1).attr, alert);
+    EXPECT_EQ(shown.At(box.col2 + 1, box.row2 - 1).attr, alert);
+    for (const Line& line : box.lines) {
+      SCOPED_TRACE(line.text);
+      const int width = static_cast<int>(line.text.size());
+      EXPECT_EQ(shown.RowText(line.row, line.col, width), line.text);
+      EXPECT_EQ(shown.At(line.col - 1, line.row).ch, ' ');
+      EXPECT_EQ(shown.At(line.col + width, line.row).ch, ' ');
+      EXPECT_EQ(shown.At(line.col + width - 1, line.row).attr, alert);
+    }
+  }
+}
+
 TEST(Sounds, AudioWindowOfTheClock) {
   ProgramHarness h;
   ASSERT_TRUE(h.StartUp());
