@@ -63,7 +63,9 @@ TEST_F(MainScreenTest, FirstScreenShowsHeadingFirstPageAndStatusLine) {
   ExpectShellRestored(*shell);
 }
 
-TEST_F(MainScreenTest, PagingDownAndUpAndToTheEnd) {
+TEST_F(MainScreenTest, PagingDownAndUpAndToTheEndLeavesTheBaseAsItWas) {
+  MakeBase();
+  const auto files_before = DirectorySnapshot(base_dir());
   auto shell = StartOnBase();
   std::vector<MsgHdr> headers = BaseHeaders();
   ASSERT_EQ(static_cast<int>(headers.size()), kMessages);
@@ -95,9 +97,12 @@ TEST_F(MainScreenTest, PagingDownAndUpAndToTheEnd) {
 
   shell->SendKeys("M-x");
   ExpectShellRestored(*shell);
+  EXPECT_EQ(DirectorySnapshot(base_dir()), files_before) << "browsing changed the base";
 }
 
 TEST_F(MainScreenTest, EnterOpensTheViewerAndEscReturnsToTheSameScreen) {
+  MakeBase();
+  const auto files_before = DirectorySnapshot(base_dir());
   auto shell = StartOnBase();
   std::vector<MsgHdr> headers = BaseHeaders();
   ASSERT_FALSE(headers.empty());
@@ -125,6 +130,7 @@ TEST_F(MainScreenTest, EnterOpensTheViewerAndEscReturnsToTheSameScreen) {
 
   shell->SendKeys("M-x");
   ExpectShellRestored(*shell);
+  EXPECT_EQ(DirectorySnapshot(base_dir()), files_before) << "reading a message changed the base";
 }
 
 TEST_F(MainScreenTest, LargerPaneShowsTheImageAtTheTopLeft) {
