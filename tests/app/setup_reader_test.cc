@@ -211,6 +211,98 @@ TEST(SetupReader, IniSuppliesOnlyOptionsAndSettingsInTheMailersMode) {
   EXPECT_EQ(s.address_text, "2:2490/1");
 }
 
+// The record built byte by byte at the mailer's own offsets (numbers, not
+// the reader's constants), so a wrong offset cannot hide behind a writer
+// that shares it.
+TEST(SetupReader, FieldsAtTheMailersOffsets) {
+  ProgramHarness h(WithoutIni());
+  std::vector<std::uint8_t> b(14699, 0);
+  auto text = [&](std::size_t at, const std::string& value) {
+    std::copy(value.begin(), value.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  auto u16 = [&](std::size_t at, unsigned v) {
+    b[at] = static_cast<std::uint8_t>(v & 0xFF);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  text(0, "Mavo");
+  u16(5, 0x0100);
+  text(11, h.Path("fd.log"));
+  b[4065] = 6;
+  b[4066] = 45;
+  b[4067] = 21;
+  b[4068] = 10;
+  text(8311, h.base_dir());
+  text(9406, h.dir());
+  text(9477, h.Path("netmail"));
+  text(9619, h.Path("sem"));
+  u16(9976, 3);
+  u16(9978, 634);
+  u16(9980, 12);
+  u16(9982, 4);
+  b[10064] = 1;
+  text(10069, "Joe Sysop");
+  text(10069 + 45 * 9, "Last Alias");
+  u16(10647 + 32 * 19, 3);
+  text(10647 + 32 * 19 + 4, "lastnet");
+  text(11287, "Joe's BBS");
+  text(11337, "Perth");
+  b[14002] = 70;
+  b[14003] = 0x10;
+  text(14007, "INIT");
+  text(14078, "RESET");
+  text(14149, "NON");
+  text(14180, "NOFF");
+  text(14273, "FON");
+  text(14304, "FOFF");
+  b[14335] = 90;
+  b[14336] = 5;
+  b[14337] = 6;
+  b[14338] = 3;
+  b[14339 + 0x9A] = 'U';
+  ASSERT_TRUE(WriteWholeFile(h.files(), h.Path("SETUP.FD"), b).ok());
+  std::vector<std::uint8_t> folder(122, 0);
+  const std::string name = "Joe's folder";
+  std::copy(name.begin(), name.end(), folder.begin() + 65);
+  folder[107 + 3] = 0x10;  // bit 28
+  folder[107] = 0x20;      // bit 5
+  folder[120] = 9;
+  ASSERT_TRUE(WriteWholeFile(h.files(), h.Path("FOLDER.FD"), folder).ok());
+  ASSERT_TRUE(h.StartUp({"-log"}));
+  const Settings& s = h.ctx().settings;
+  EXPECT_EQ(h.ctx().log.path, h.Path("fd.log"));
+  EXPECT_EQ(s.audio.start, 6 * 60 + 45);
+  EXPECT_EQ(s.audio.end, 21 * 60 + 10);
+  EXPECT_EQ(s.base_dir, h.base_dir());
+  EXPECT_EQ(s.system_dir, h.dir());
+  EXPECT_EQ(s.netmail_dir, h.Path("netmail"));
+  EXPECT_EQ(s.semaphore_dir, h.Path("sem"));
+  EXPECT_EQ(s.address_text, "3:634/12.4");
+  EXPECT_TRUE(s.fastkeyboard);
+  EXPECT_EQ(s.user_name, "Joe Sysop");
+  EXPECT_EQ(s.own_names[9], "Last Alias");
+  EXPECT_EQ(s.own_name_count, 2);
+  EXPECT_EQ(s.domains[19], (DomainEntry{3, "lastnet"}));
+  EXPECT_EQ(s.SystemText(), "3:634/12.4 Joe's BBS (Perth)");
+  const PrinterSettings& p = s.printer;
+  EXPECT_EQ(p.page_length, 70);
+  EXPECT_TRUE(p.suppress_kludges);
+  EXPECT_EQ(p.init_string, "INIT");
+  EXPECT_EQ(p.reset_string, "RESET");
+  EXPECT_EQ(p.names_on, "NON");
+  EXPECT_EQ(p.names_off, "NOFF");
+  EXPECT_EQ(p.flags_on, "FON");
+  EXPECT_EQ(p.flags_off, "FOFF");
+  EXPECT_EQ(p.page_width, 90);
+  EXPECT_EQ(p.left_margin, 5);
+  EXPECT_EQ(p.bottom_margin, 6);
+  EXPECT_EQ(p.top_margin, 3);
+  EXPECT_EQ(p.translation[0x9A], 'U');
+  EXPECT_EQ(h.ctx().print_layout.printable_lines, 70 - 6 - 3);
+  EXPECT_EQ(h.ctx().print_layout.printable_width, 90 - 5);
+  EXPECT_EQ(s.folders.Name(9), "Joe's folder");
+  EXPECT_TRUE(s.folders.Excluded(9));
+}
+
 TEST(SetupReader, FileFailuresAreFatal) {
   struct Case {
     const char* name;
