@@ -308,6 +308,10 @@ TEST(GeneratorTest, AFullSizedBaseFitsTheTextFile) {
   auto s = mkbase::WriteSampleBase(RealFileSystem(), dir.path(), Small(16, 32767));
   ASSERT_TRUE(s.ok());
   ExpectConsistent(dir.path());
+  // No text had to be cut to fit: every one ends with its last line end.
+  for (std::size_t n = 0; n < s->texts.size(); ++n) {
+    ASSERT_TRUE(s->texts[n].ends_with('\r') || s->texts[n].ends_with('\n')) << n;
+  }
   MsgList list;
   ASSERT_TRUE(LoadMsgList(RealFileSystem(), dir.path(), false, list).ok());
   EXPECT_EQ(list.count(), 32767);

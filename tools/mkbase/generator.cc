@@ -59,6 +59,10 @@ void CivilFromDays(int z, int* year, int* month, int* day) {
   *year = yoe + era * 400 + (*month <= 2 ? 1 : 0);
 }
 
+// Blocks the drawn text lengths aim to fill: short of the 65536 that
+// MSGTXT.BBS can address, so a full-sized base never has a text cut.
+constexpr std::uint32_t kTextBlockPool = 64000;
+
 constexpr int kFirstDay = 8766;  // 1 January 1994
 constexpr int kDaySpan = 1095;   // three years of traffic
 
@@ -68,26 +72,6 @@ std::string PersonName(Rng& rng) {
 
 std::string FirstWord(std::string_view name) {
   return std::string(name.substr(0, std::min(name.size(), name.find(' '))));
-}
-
-// One paragraph of sentences; long ones wrapped with soft returns where an
-// editor would have broken the line.
-std::string Paragraph(Rng& rng, int sentences, bool soft_returns) {
-  std::string p;
-  std::size_t line_start = 0;
-  for (int s = 0; s < sentences; ++s) {
-    std::string_view sentence = rng.Pick(kSentences);
-    if (!p.empty()) {
-      if (soft_returns && p.size() - line_start + sentence.size() > 70) {
-        p += kSoftReturn;
-        line_start = p.size();
-      } else {
-        p += ' ';
-      }
-    }
-    p += sentence;
-  }
-  return p;
 }
 
 // The kinds a message belongs to; a duplicate inherits those of its original.
@@ -182,17 +166,49 @@ std::string Generator::Body(const Draft& d, const Draft* parent, std::size_t tar
     t += eol;
     t += eol;
   }
+  // Paragraphs of sentences up to the target length, at least one
+  // sentence; long lines are wrapped with soft returns where an editor
+  // would have broken them.
+  const std::string signature = "Regards, " + FirstWord(h.whofrom) + std::string(eol);
   const bool soft = rng_.Percent(40);
-  while (t.size() < target) {
-    t += Paragraph(rng_, 1 + rng_.Below(4), soft);
+  std::string paragraph;
+  std::size_t line_start = 0;
+  int room = 1 + rng_.Below(4);  // sentences left in this paragraph
+  bool first = true;
+  for (;;) {
+    const std::string_view sentence = rng_.Pick(kSentences);
+    const std::size_t ends = 2 * eol.size();
+    if (!first &&
+        t.size() + paragraph.size() + 1 + sentence.size() + ends + signature.size() > target) {
+      break;
+    }
+    first = false;
+    if (!paragraph.empty()) {
+      if (soft && paragraph.size() - line_start + sentence.size() > 70) {
+        paragraph += kSoftReturn;
+        line_start = paragraph.size();
+      } else {
+        paragraph += ' ';
+      }
+    }
+    paragraph += sentence;
+    if (--room == 0) {
+      t += paragraph;
+      t += eol;
+      t += eol;
+      paragraph.clear();
+      line_start = 0;
+      room = 1 + rng_.Below(4);
+    }
+  }
+  if (!paragraph.empty()) {
+    t += paragraph;
     t += eol;
     t += eol;
   }
-  t += "Regards, " + FirstWord(h.whofrom);
-  t += eol;
+  t += signature;
   return t;
 }
-
 void Generator::MakeMessage(std::uint32_t i) {
   Draft d;
   MsgHdr& h = d.header;
@@ -347,7 +363,7 @@ void Generator::MakeMessage(std::uint32_t i) {
   // MSGTXT.BBS can address.
   const std::uint32_t remaining = static_cast<std::uint32_t>(o_.messages) - i;
   const std::uint32_t budget = std::max<std::uint32_t>(
-      1, (kMaxBlockNumber + 1 - std::min(blocks_used_, kMaxBlockNumber)) / remaining);
+      1, (kTextBlockPool - std::min(blocks_used_, kTextBlockPool)) / remaining);
   const int max_blocks = static_cast<int>(std::min<std::uint32_t>(12, 2 * budget - 1));
   const int blocks = 1 + rng_.Below(max_blocks);
   const std::size_t fixed = kludges.size() + tail.size();
@@ -390,7 +406,7 @@ Summary Generator::Run() {
       of = static_cast<std::uint32_t>(rng_.Below(static_cast<int>(i)));
     }
     const std::uint32_t remaining = static_cast<std::uint32_t>(o_.messages) - i;
-    const std::uint32_t free_blocks = kMaxBlockNumber + 1 - std::min(blocks_used_, kMaxBlockNumber);
+    const std::uint32_t free_blocks = kTextBlockPool - std::min(blocks_used_, kTextBlockPool);
     const bool fits =
         dupe && !IsDeleted(drafts_[of].header) &&
         (drafts_[of].text.size() + txt::kTextMax - 1) / txt::kTextMax <= free_blocks / remaining;
@@ -583,7 +599,8 @@ Scan cases (unless --no-scan-cases):
   lower-case-only From names 2%, handle-like From names 2%, "Re:"-style
   junk in subjects 3%, illegal characters in header fields 1%,
   questionable dates 1%, messages of undefined folders 1% (only with fewer
-  than 200 folders), duplicates of an earlier message 1%.
+  than 200 folders), duplicates of an earlier message 1% (fewer in a
+  full-sized base, where a long original may not fit).
 )";
 }
 

@@ -15,7 +15,8 @@
 //   illegal characters in header fields   1%
 //   questionable dates                    1%
 //   messages of undefined folders         1%
-//   duplicates of an earlier message      1%
+//   duplicates of an earlier message      1%   (fewer near 32767 messages, where
+//                                              a long original may not fit)
 #pragma once
 
 #include <cstdint>
