@@ -1,7 +1,14 @@
 // The header dump with its field highlighting and declaration screen.
 #include "view/hex_dump.h"
 
+#include <algorithm>
+#include <ostream>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "tests/view/case_name.h"
 
 #include "viewer_fixture.h"
 
@@ -155,6 +162,107 @@ TEST_F(HeaderDumpTest, MarksFieldsAndShowsDeclarations) {
   EXPECT_EQ(back_in_list.At(3, 3).attr, ctx_->colours().DialogColour);
   EXPECT_TRUE(input_.empty());
 }
+
+// One entry of the field list: the header bytes it covers, the help text
+// and the declaration rows it lights up.
+struct FieldCase {
+  int entry;  // 1-17
+  std::string name;
+  std::vector<std::pair<int, int>> bytes;  // runs of header offsets
+  std::string help;
+  std::vector<int> declaration_rows;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << "entry " << c.entry << " '" << c.name << "'";
+}
+
+class HeaderFieldTest : public HeaderDumpTest, public testing::WithParamInterface<FieldCase> {};
+
+TEST_P(HeaderFieldTest, MarksItsBytesHelpAndDeclarations) {
+  const FieldCase& c = GetParam();
+  ScreenBuffer list;
+  ScreenBuffer marked;
+  ScreenBuffer declarations;
+  input_.Char('Y').Then([&] { list = ctx_->screen.live(); }).Key(key::kEnter);
+  for (int i = 1; i < c.entry; ++i)
+    input_.Key(key::kTab);
+  input_.Then([&] { marked = ctx_->screen.live(); })
+      .Key(key::kAltP)
+      .Then([&] { declarations = ctx_->screen.live(); })
+      .Char('x')
+      .Key(key::kEsc);
+  Dump();
+
+  EXPECT_EQ(list.RowText(2 + c.entry, 4, static_cast<int>(c.name.size()) + 1), c.name + " ");
+  // Cells of the bytes: the digits with the blank before the first and
+  // after the last byte of each row, and the characters.
+  std::vector<std::vector<int>> expected(12);
+  for (auto [first, last] : c.bytes) {
+    for (int b = first; b <= last;) {
+      const int row_end = std::min(last, (b / 16) * 16 + 15);
+      std::vector<int>& cols = expected[static_cast<std::size_t>(b / 16)];
+      const std::vector<int> hex = Span(9 + 3 * (b % 16), 12 + 3 * (row_end % 16));
+      const std::vector<int> chars = Span(59 + b % 16, 59 + row_end % 16);
+      cols.insert(cols.end(), hex.begin(), hex.end());
+      cols.insert(cols.end(), chars.begin(), chars.end());
+      b = row_end + 1;
+    }
+  }
+  for (std::vector<int>& cols : expected)
+    std::sort(cols.begin(), cols.end());
+  for (int row = 11; row <= 22; ++row)
+    EXPECT_EQ(Marked(marked, row), expected[static_cast<std::size_t>(row - 11)]) << "row " << row;
+  EXPECT_NE(marked.RowText(25).find(c.help), std::string::npos) << marked.RowText(25);
+
+  std::vector<int> lit;
+  for (int row = 3; row <= 23; ++row) {
+    if (declarations.At(5, row).attr == 0x70)
+      lit.push_back(row);
+  }
+  EXPECT_EQ(lit, c.declaration_rows);
+  EXPECT_TRUE(input_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, HeaderFieldTest,
+    testing::Values(
+        FieldCase{1, "Message number", {{0, 1}}, "Message number (valid range: 1 .. 32767)", {3}},
+        FieldCase{2, "Reply to #", {{2, 3}}, "Number of previous message in reply chain", {4}},
+        FieldCase{3, "See also #", {{4, 5}}, "Number of next message in reply chain", {5}},
+        FieldCase{4, "Times read", {{6, 7}}, "Number of times this message has been read", {6}},
+        FieldCase{5, "Text start block", {{8, 9}}, "Record number offset to start of text", {7}},
+        FieldCase{
+            6, "Allocated blocks", {{10, 11}}, "Number of text blocks belonging to message", {8}},
+        FieldCase{7,
+                  "Destination address",
+                  {{12, 15}, {20, 20}},
+                  "Destination address (net, node : word; zone : byte)",
+                  {9, 10, 13}},
+        FieldCase{8,
+                  "Origin address",
+                  {{16, 19}, {21, 21}},
+                  "Origin address (net, node : word; zone : byte)",
+                  {11, 12, 14}},
+        FieldCase{9, "Message cost", {{22, 23}}, "Cost to user for posting message", {15}},
+        FieldCase{10, "Message flags", {{24, 24}}, "Message attribute flags (bitmap field)", {16}},
+        FieldCase{11, "Net flags", {{25, 25}}, "Netmail attribute flags (bitmap field)", {17}},
+        FieldCase{
+            12, "Board number", {{26, 26}}, "Message area to which message is a member", {18}},
+        FieldCase{
+            13, "Time", {{27, 32}}, "Time at which message was posted (format: [h]h:mm)", {19}},
+        FieldCase{
+            14, "Date", {{33, 41}}, "Date at which message was posted (format: mm-dd-yy)", {20}},
+        FieldCase{15, "To", {{42, 77}}, "Name of addressee (length: 35 characters)", {21}},
+        FieldCase{16, "From", {{78, 113}}, "Name of originator (length: 35 characters)", {22}},
+        FieldCase{17,
+                  "Subject",
+                  {{114, 186}},
+                  "Brief description of message's contents (length: 72 characters)",
+                  {23}}),
+    [](const testing::TestParamInfo<FieldCase>& case_info) {
+      return testing_names::CaseName(case_info.index, case_info.param.name);
+    });
 
 TEST_F(HeaderDumpTest, AddressDeclarationsMarkNetNodeAndZoneRows) {
   ScreenBuffer declarations;
