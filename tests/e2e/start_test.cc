@@ -2,6 +2,7 @@
 // and a terminal that cannot be opened. Every way ends with status 0 and
 // the shell's terminal as it was.
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -52,8 +53,11 @@ INSTANTIATE_TEST_SUITE_P(Options, HelpScreenTest, ::testing::Values("-?", "/help
 
 struct FatalCase {
   const char* name;
-  bool with_base;       // make the sample base and point TESSEL_INI at it
-  bool remove_headers;  // then delete MSGHDR.BBS
+  bool with_base;        // make the sample base and point TESSEL_INI at it
+  bool remove_headers;   // then delete MSGHDR.BBS
+  const char* ini_line;  // then replace this line of the INI file ...
+  const char* ini_new;   // ... by this one
+  const char* message;   // the message; the INI or header file path follows it
 };
 void PrintTo(const FatalCase& c, std::ostream* os) {
   *os << c.name;
@@ -62,13 +66,22 @@ void PrintTo(const FatalCase& c, std::ostream* os) {
 class FatalStartTest : public E2eTest, public ::testing::WithParamInterface<FatalCase> {};
 
 TEST_P(FatalStartTest, ShowsTheMessageOnTheDesktopAndEndsNormally) {
+  const FatalCase& c = GetParam();
   std::string ini_path = dir() + "/none.ini";
-  std::string message = "Unable to find neither FrontDoor configuration files nor Tessel.Ini";
-  if (GetParam().with_base) {
+  std::string message = c.message;
+  if (c.with_base) {
     ini_path = MakeBase();
-    if (GetParam().remove_headers) {
+    if (c.remove_headers) {
       std::filesystem::remove(base_dir() + "/MSGHDR.BBS");
-      message = "Unable to locate file " + base_dir() + "/MSGHDR.BBS";
+      message += base_dir() + "/MSGHDR.BBS";
+    }
+    if (c.ini_line != nullptr) {
+      std::string text = ReadWholeFile(ini_path);
+      std::size_t at = text.find(c.ini_line);
+      ASSERT_NE(at, std::string::npos) << "the sample INI has no line " << c.ini_line;
+      text.replace(at, std::string(c.ini_line).size(), c.ini_new);
+      std::ofstream(ini_path, std::ios::binary) << text;
+      message += ini_path;
     }
   }
   auto files_before = std::filesystem::exists(base_dir()) ? DirectorySnapshot(base_dir())
@@ -95,14 +108,23 @@ TEST_P(FatalStartTest, ShowsTheMessageOnTheDesktopAndEndsNormally) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, FatalStartTest,
-                         ::testing::Values(FatalCase{"NoConfiguration", false, false},
-                                           FatalCase{"NoHeaderFile", true, true}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FatalStartTest,
+    ::testing::Values(
+        FatalCase{"NoConfiguration", false, false, nullptr, nullptr,
+                  "Unable to find neither FrontDoor configuration files nor Tessel.Ini"},
+        FatalCase{"NoHeaderFile", true, true, nullptr, nullptr, "Unable to locate file "},
+        FatalCase{"IniWithoutZone", true, false, "zone   =   2",
+                  "zone   =", "Missing the \"zone\" entry in "},
+        FatalCase{"IniWithIllegalNet", true, false, "net    =2490", "net    = x",
+                  "Illegal \"net\" statement in "}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct NoTerminalCase {
   const char* name;
-  const char* env;  // how TERM is set for the program
+  const char* env;       // how TERM is set for the program
+  const char* redirect;  // of its standard input or output
+  const char* mention;   // what the line must name
 };
 void PrintTo(const NoTerminalCase& c, std::ostream* os) {
   *os << c.name;
@@ -117,22 +139,30 @@ TEST_P(NoTerminalTest, SaysSoInOneLineOnStandardErrorAndTouchesNothing) {
   NoteTerminalSettings(*shell);
   std::string out = dir() + "/stdout.txt";
   std::string err = dir() + "/stderr.txt";
+  std::string redirect = GetParam().redirect;
+  if (redirect == ">")
+    redirect += ShellQuote(out);
   Run(*shell, TesselLine(std::string(GetParam().env) + " TESSEL_INI=" + ShellQuote(ini()),
-                         "-log >" + ShellQuote(out) + " 2>" + ShellQuote(err)));
+                         "-log " + redirect + " 2>" + ShellQuote(err)));
   ExpectShellRestored(*shell);
 
   std::string said = ReadWholeFile(err);
   ASSERT_FALSE(said.empty()) << "nothing on standard error";
   EXPECT_EQ(said.find('\n'), said.size() - 1) << "not exactly one line: " << said;
-  EXPECT_NE(said.find("terminal"), std::string::npos) << said;
-  EXPECT_EQ(ReadWholeFile(out), "");
+  EXPECT_NE(said.find(GetParam().mention), std::string::npos) << said;
+  if (std::filesystem::exists(out)) {
+    EXPECT_EQ(ReadWholeFile(out), "") << "output on standard output";
+  }
   EXPECT_EQ(DirectorySnapshot(base_dir()), files_before) << "the base directory was changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, NoTerminalTest,
-                         ::testing::Values(NoTerminalCase{"Unset", "-u TERM"},
-                                           NoTerminalCase{"Unknown", "TERM=tessel-nonesuch"}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Terms, NoTerminalTest,
+    ::testing::Values(NoTerminalCase{"TermUnset", "-u TERM", "", "TERM"},
+                      NoTerminalCase{"TermUnknown", "TERM=tessel-nonesuch", "", "tessel-nonesuch"},
+                      NoTerminalCase{"InputNotATerminal", "", "</dev/null", "terminal"},
+                      NoTerminalCase{"OutputNotATerminal", "", ">", "terminal"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace tessel::e2e
