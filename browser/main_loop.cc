@@ -12,6 +12,7 @@
 #include "browser/main_screen.h"
 #include "msgbase/index_rebuild.h"
 #include "msgbase/list_load.h"
+#include "ui/system_info.h"
 #include "view/hex_dump.h"
 #include "view/viewer.h"
 
@@ -131,6 +132,11 @@ void MainLoop::Open() {
     WarningBox(ctx_, WarningKind::kReadOnly);
     ctx_.screen.RestoreScreen(before);
   }
+  if (UnderDoubleDos()) {
+    const ScreenBuffer before = ctx_.screen.SaveScreen();
+    WarningBox(ctx_, WarningKind::kDoubleDos);
+    ctx_.screen.RestoreScreen(before);
+  }
   if (ctx_.keyboard.EnhancedKeyboard() && settings.fastkeyboard)
     ctx_.keyboard.SetTypematic(true);
 
@@ -169,7 +175,15 @@ KeyCode MainLoop::Turn() {
     if (ctx_.keyboard.MouseReset()) {
       command_ = ctx_.keyboard.ReadCommandKey(1, kFirstListRow);
     } else {
-      command_ = ctx_.keyboard.ReadKeyFromSet(keys_).code;
+      const KeyRead read = ctx_.keyboard.ReadKeyFromSet(keys_);
+      // Characters above 127 share their codes with the extended keys (the
+      // code page 437 letter 90h reads as Alt-Q): a typed character is never
+      // one of those keys, and the reader's beep tells it is no command.
+      command_ = read.code;
+      if (!read.extended && read.code > 127) {
+        ctx_.keyboard.Beep();
+        command_ = 0;
+      }
     }
     if (!keys_.Has(command_))
       command_ = 0;

@@ -179,7 +179,10 @@ class FieldEdit {
       screen_.BlockCursor(o_.col + c_, o_.row);
       const KeyRead key = keyboard_.ReadEditKey();
       terminator = UpperKey(key.code);
-      if (o_.terminators.Has(terminator))
+      // Characters above 127 share their codes with the extended keys (the
+      // code page 437 letter 8Fh reads as Shift-Tab), so only characters
+      // below 128 and extended keys can end the field.
+      if ((key.extended || key.code < 128) && o_.terminators.Has(terminator))
         break;
       if (key.extended) {
         ExtendedKey(key.code);

@@ -324,3 +324,21 @@ TEST(DamagedBaseTest, ShortFolderCounterFileShowsNoCounts) {
 
 }  // namespace
 }  // namespace tessel::testing
+
+namespace tessel::testing {
+namespace {
+
+// A letter above 127 has the code of an extended key (90h is Alt-Q's, D0h
+// Down's, C7h Home's, 8Fh Shift-Tab's): typed on the list it is no command.
+TEST(MainLoopTest, HighLettersAreNoCommands) {
+  for (std::uint8_t letter : {0x90, 0xD0, 0xC7, 0x8F, 0xAD}) {
+    BrowserSession session(PlainHeaders(30));
+    session.keys().Key(key::kDown).Key(key::kDown).Raw(BiosKey{letter, 0});
+    EXPECT_FALSE(session.Run()) << int(letter);  // the loop went on
+    EXPECT_EQ(session.BarRow(), 4) << int(letter);
+    EXPECT_EQ(session.Beeps(), 1) << int(letter);
+  }
+}
+
+}  // namespace
+}  // namespace tessel::testing

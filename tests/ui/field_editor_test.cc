@@ -679,5 +679,22 @@ TEST(NameCharacterSetTest, DependsOnChecking) {
   EXPECT_TRUE(off.Has(0x81) && off.Has(255) && !off.Has(127) && !off.Has(31));
 }
 
+// Letters above 127 share their codes with the extended keys (8Fh is
+// Shift-Tab's, C8h Up's, D0h Down's): typed, they are text, never the end
+// of the field.
+TEST_F(FieldEditorTest, HighLettersAreTypedNotTakenForTerminators) {
+  const std::string letters = "\x8F\xC8\xD0\x90";
+  for (char ch : letters)
+    input_.Raw(BiosKey{static_cast<std::uint8_t>(ch), 0});
+  input_.Key(key::kShiftTab);
+  EditFieldOptions o = Options(10, true);
+  o.allowed = NameCharacterSet(false);
+  std::string text = "A";
+  EXPECT_EQ(Edit(text, o), key::kShiftTab);
+  EXPECT_EQ(text, "A" + letters);
+  EXPECT_EQ(screen_.TextAt(10, 5, 5), "A" + letters);
+  EXPECT_TRUE(input_.empty());
+}
+
 }  // namespace
 }  // namespace tessel
