@@ -1,4 +1,4 @@
-// Breaking off a run: Ctrl-\ and the termination signals end the program
+// Breaking off a run: Ctrl-\ and the signals INT, TERM and HUP end the program
 // through the fatal-error path with the terminal restored; Ctrl-C is an
 // ordinary key and ends nothing.
 #include <signal.h>
@@ -37,7 +37,8 @@ TEST_P(BreakTest, EndsWithControlBreakMessageAndRestoresTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(Ways, BreakTest,
                          ::testing::Values(BreakCase{"CtrlBackslash", 0},
                                            BreakCase{"SigInt", SIGINT},
-                                           BreakCase{"SigTerm", SIGTERM}),
+                                           BreakCase{"SigTerm", SIGTERM},
+                                           BreakCase{"SigHup", SIGHUP}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 class CtrlCTest : public E2eTest {};
