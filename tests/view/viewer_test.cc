@@ -490,6 +490,27 @@ TEST_F(ViewerTest, LongMessageShowsButItsHexDumpIsRefused) {
   EXPECT_TRUE(input_.empty());
 }
 
+TEST_F(ViewerTest, LongerMessageReachedLaterIsRefusedItsHexDump) {
+  // The image was reserved for the first message; the second does not fit
+  // it, so its dump is refused although Alt-H stays offered.
+  WriteBase(
+      {Message(PlainHeader(1), "short"), Message(PlainHeader(2), std::string(129 * 255, 'y'))});
+  ScreenBuffer pause;
+  ScreenBuffer box;
+  input_.Key(key::kRight)
+      .Then([&] { pause = ctx_->screen.live(); })
+      .Key(key::kAltH)
+      .Then([&] { box = ctx_->screen.live(); })
+      .Key(key::kEsc)
+      .Key(key::kEsc);
+  View(false);
+  EXPECT_EQ(pause.RowText(2, 1, 5), " [2] ");
+  for (int col : {35, 36, 37, 39})
+    EXPECT_EQ(pause.At(col, 25).attr, kStatusHigh) << col;
+  EXPECT_EQ(box.RowText(11, 18, 47), "There is not enough memory available to display");
+  EXPECT_TRUE(input_.empty());
+}
+
 TEST_F(ViewerTest, HexDumpOfTheShownText) {
   std::string text(255, 'a');
   text += std::string(255, 'b');
