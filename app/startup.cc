@@ -27,6 +27,8 @@ namespace {
 constexpr std::uint8_t kDesktopChar = 176;
 constexpr int kProgramNameMax = 8;
 constexpr int kTagDateRange = 365;
+// The number reported for a failure that has no text of its own.
+constexpr int kOtherFailureNumber = 1;
 
 // Free memory in kilobytes, for the slow-reading box.
 std::uint64_t FreeKilobytes() {
@@ -237,8 +239,10 @@ std::string FailureText(std::exception_ptr failure) {
     return "Floating point overflow";
   } catch (const std::underflow_error&) {
     return "Floating point underflow";
+  } catch (const std::range_error&) {
+    return "Range check error";
   } catch (...) {
-    return "Run-time error 1 occurred";
+    return "A run-time error occurred: " + std::to_string(kOtherFailureNumber);
   }
 }
 
