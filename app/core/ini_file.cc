@@ -217,7 +217,8 @@ std::vector<std::string> IniFileLines(const Settings& s, const LocalDateTime& no
 
 std::string IniBackupPath(FileSystem& fs, const std::string& ini_path) {
   const std::string dir = DirName(ini_path);
-  std::string name = BaseName(ini_path);
+  const std::string file = BaseName(ini_path);
+  std::string name = file;
   const std::size_t dot = name.rfind('.');
   std::string extension = ".BAK";
   if (dot != std::string::npos && dot > 0) {
@@ -226,6 +227,10 @@ std::string IniBackupPath(FileSystem& fs, const std::string& ini_path) {
       extension = ".bak";
     name.erase(dot);
   }
+  // An INI file that itself ends in ".bak" would be deleted as its own
+  // backup: its backup gets the extension behind the whole name instead.
+  if (UpperText(name + extension) == UpperText(file))
+    name = file;
   return FindNoCase(fs, dir, name + extension);
 }
 

@@ -227,6 +227,22 @@ TEST(IniWrite, DomainOfTheOwnZoneLastEntryWins) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "domain = last"), lines.end());
 }
 
+TEST(IniWrite, AnIniFileNamedLikeItsBackupIsNeverDeleted) {
+  HarnessOptions options;
+  ProgramHarness h(options);
+  std::filesystem::rename(h.ini_path(), h.Path("conf.bak"));
+  h.system().env = {{"TESSEL_INI", h.Path("conf.bak")}};
+  ASSERT_TRUE(h.StartUp());
+  const std::string original = h.ReadText("conf.bak");
+  EXPECT_EQ(IniBackupPath(h.files(), h.Path("conf.bak")), h.Path("conf.bak.bak"));
+  EXPECT_EQ(IniBackupPath(h.files(), h.Path("CONF.BAK")), h.Path("CONF.BAK.BAK"));
+  EXPECT_EQ(IniBackupPath(h.files(), h.Path("tessel.ini")), h.Path("tessel.bak"));
+  EXPECT_EQ(IniBackupPath(h.files(), h.Path("TESSEL.INI")), h.Path("TESSEL.BAK"));
+  h.files().Fail(FileOp::kOpen, h.Path("conf.bak"));  // the new file cannot be created
+  EXPECT_FALSE(WriteIniFile(h.ctx()));
+  EXPECT_EQ(h.ReadText("conf.bak.bak"), original);  // the settings survive
+}
+
 struct FailureCase {
   const char* name;
   FileOp op;
