@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "ui/numbers.h"
 
@@ -20,24 +21,29 @@ int LeapIndex(int year) {
   return year % 4 == 0 ? 1 : 0;
 }
 
-// A decimal field: leading blanks, then digits only; anything else (or
-// nothing) reads as 0, as a damaged stored field must.
-int FieldNumber(std::string_view field) {
+// A decimal field: leading blanks, then digits only; nothing when it is
+// anything else (or empty).
+std::optional<int> FieldValue(std::string_view field) {
   std::size_t i = 0;
   while (i < field.size() && field[i] == ' ')
     ++i;
   if (i == field.size())
-    return 0;
+    return std::nullopt;
   int value = 0;
   for (; i < field.size(); ++i) {
     const char c = field[i];
     if (c < '0' || c > '9')
-      return 0;
+      return std::nullopt;
     if (value > 100000)
-      return 0;  // far outside every date field
+      return std::nullopt;  // far outside every date field
     value = value * 10 + (c - '0');
   }
   return value;
+}
+
+// A field that is not a number reads as 0, as a damaged stored field must.
+int FieldNumber(std::string_view field) {
+  return FieldValue(field).value_or(0);
 }
 
 // Characters from (1-based) position pos, count of them, as far as they exist.
@@ -110,8 +116,12 @@ int WeekdayOf(int year, int month, int day) {
 DayNumber HeaderDateToDayNumber(std::string_view stored) {
   const int month = FieldNumber(Chars(stored, 1, 2));
   const int day = FieldNumber(Chars(stored, 4, 2));
-  const int year = FieldNumber(Chars(stored, 7, 2));
-  return DayNumberOf(FullYear(year), month, day);
+  // A damaged year must stay questionable: read as 0 it would become the
+  // plausible year 2000 through the window.
+  const std::optional<int> year = FieldValue(Chars(stored, 7, 2));
+  if (!year)
+    return 0;
+  return DayNumberOf(FullYear(*year), month, day);
 }
 
 std::string HeaderDateDisplay(std::string_view stored, const CountryInfo& country) {
@@ -180,11 +190,16 @@ ParsedDate ParseDisplayDate(std::string_view text, const CountryInfo& country,
   const std::string year_text = TrimBlanks(fields[year_index]);
   const std::string month_text = TrimBlanks(fields[month_index]);
   const std::string day_text = TrimBlanks(fields[day_index]);
-  if (year_text.empty() || month_text.empty() || day_text.empty())
+  // A field that is no number makes the date invalid; read as 0, a year
+  // would become 2000 through the window.
+  const std::optional<int> year_value = FieldValue(year_text);
+  const std::optional<int> month_value = FieldValue(month_text);
+  const std::optional<int> day_value = FieldValue(day_text);
+  if (!year_value || !month_value || !day_value)
     return invalid;
-  int year = FieldNumber(year_text);
-  const int month = FieldNumber(month_text);
-  const int day = FieldNumber(day_text);
+  int year = *year_value;
+  const int month = *month_value;
+  const int day = *day_value;
   if (year < 100)
     year = FullYear(year);
   if (day < 1 || day > 31 || month < 1 || month > 12)

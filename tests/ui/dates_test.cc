@@ -93,7 +93,9 @@ TEST(HeaderDateTest, ToDayNumberThroughWindow) {
 
 TEST(HeaderDateTest, DamagedDatesGiveZero) {
   for (const char* stored :
-       {"13-01-91", "00-10-91", "01-32-91", "ab-cd-ef", "", "1", "xx-01-91", "01-x1-91"}) {
+       {"13-01-91", "00-10-91", "01-32-91", "ab-cd-ef", "", "1", "xx-01-91", "01-x1-91",
+        // A year that is no number must not become the plausible year 2000.
+        "01-01-xx", "06-15-9x", "12-20-", "12-20- "}) {
     EXPECT_EQ(HeaderDateToDayNumber(stored), 0) << '"' << stored << '"';
   }
 }
@@ -154,6 +156,12 @@ TEST(ParseDisplayDateTest, Cases) {
       {"1.1", Country(1, '.'), false, {}},
       {"", Country(1, '.'), false, {}},
       {"a.b.cdef", Country(1, '.'), false, {}},
+      // A year that is no number is no year 2000.
+      {"1.1.xx", Country(1, '.'), false, {}},
+      {"1.1.91x", Country(1, '.'), false, {}},
+      {"1.1.19.99", Country(1, '.'), false, {}},
+      {"1.1. ", Country(1, '.'), false, {}},
+      {"xx-12-20", Country(2, '-'), false, {}},
       {"12/20/2026", Country(1, '.'), false, {}},  // wrong separator
       {"20.12.2026", Country(0, '.'), false, {}},  // month 20
   };
