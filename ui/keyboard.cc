@@ -90,6 +90,11 @@ std::optional<KeyCode> Keyboard::MouseKey(int park_col, int park_row) {
     screen_.Present();
     screen_.clock().SleepMs(kButtonSettleMs);
     input_.ClearPresses(right);
+  } else if (left && right) {
+    // A chord gives no key; its presses are used up, or they would make
+    // every later single click look like a chord too.
+    input_.ClearPresses(false);
+    input_.ClearPresses(true);
   }
   // Moving the pointer away from the parking cell gives a cursor key; the
   // thresholds compare the 0-based pointer cell with the 1-based parking cell.

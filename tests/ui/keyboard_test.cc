@@ -1,11 +1,13 @@
 #include "ui/keyboard.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/terminal_input.h"
 
 namespace tessel {
 namespace {
@@ -277,6 +279,34 @@ TEST_F(KeyboardTest, MouseTranslation) {
     }
     EXPECT_TRUE(input_.empty()) << c.what;
   }
+}
+
+// On a terminal, a click between two looks is only in the press counters.
+// A chord of both buttons gives no key and must not leave its presses
+// behind: a later single click is a click again.
+TEST(KeyboardOnTerminalInputTest, ClickAfterBothButtonsGivesEnter) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  auto type = [&](std::string_view bytes) {
+    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  };
+  VirtualClock clock;
+  HeadlessDisplay display;
+  Screen screen(display, clock);
+  TerminalInput input(fds[0]);
+  input.SetMousePresent(true);
+  Keyboard keyboard(input, screen);
+  keyboard.set_mouse_enabled(true);
+
+  type("\x1b[<0;40;12M\x1b[<2;40;12M#");  // both buttons down, then a key
+  EXPECT_EQ(keyboard.ReadCommandKey(40, 12), '#');
+  type("\x1b[<0;40;12m\x1b[<2;40;12m");   // both released
+  type("\x1b[<0;40;12M\x1b[<0;40;12m#");  // a left click, then a key
+  EXPECT_EQ(keyboard.ReadCommandKey(40, 12), key::kEnter);
+  type("\x1b[<2;40;12M\x1b[<2;40;12m#");  // a right click, then a key
+  EXPECT_EQ(keyboard.ReadCommandKey(40, 12), key::kEsc);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST_F(KeyboardTest, MouseIsIgnoredWhenOffOrAbsent) {
