@@ -124,6 +124,12 @@ TEST(StartUpFatal, EachConfigurationAndLoadingError) {
          EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
          return std::string("The QuickBBS path is not defined.");
        }},
+      {"INI that cannot be opened",
+       [](ProgramHarness& h) {
+         h.WriteText(h.ini_path(), IniWithLog(h));
+         h.files().Fail(FileOp::kOpen, h.ini_path());
+         return "Unable to open " + h.ini_path();
+       }},
       {"INI without zone",
        [](ProgramHarness& h) { return "Missing the \"zone\" entry in " + IniEdit(h, "zone", ""); }},
       {"INI with an empty zone",
