@@ -2,6 +2,7 @@
 #include "view/hex_dump.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -330,6 +331,107 @@ TEST_F(ViewerTest, MonochromeHeaderDumpMarksInReverse) {
   EXPECT_EQ(marked.At(61, 11).attr, 0x07);
   EXPECT_TRUE(input_.empty());
 }
+
+}  // namespace
+}  // namespace tessel::testing_view
+
+namespace tessel::testing_view {
+namespace {
+
+TEST_F(ViewerTest, TextDumpFrameAndCharacterColumn) {
+  std::vector<std::uint8_t> image(kRawImageBytes, 0);
+  const std::uint8_t first_row[16] = {0x05, 'A',  ' ',  '~',  0x7F, 0x80, 0x81, 0xFE,
+                                      0xFF, 0x00, 0x1F, 0x0D, 0x8D, 'z',  0x01, 0x0A};
+  std::copy(std::begin(first_row), std::end(first_row), image.begin());
+  ScreenBuffer seen;
+  input_.Then([&] { seen = ctx_->screen.live(); }).Key(key::kEsc);
+  TextDump(*ctx_, image, 1);
+  const ColourScheme& c = ctx_->colours();
+
+  EXPECT_EQ(seen.RowText(4, 8, 66),
+            "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F   0123456789ABCDEF");
+  EXPECT_EQ(seen.At(8, 4).attr, 0x17);
+  EXPECT_EQ(seen.RowText(5, 8, 66), std::string(66, '\xC4'));
+  EXPECT_EQ(seen.At(73, 5).attr, 0x17);
+  EXPECT_EQ(seen.At(6, 3).attr, c.WorkAreaColour);
+  EXPECT_EQ(seen.At(75, 22).attr, c.WorkAreaColour);
+  EXPECT_EQ(seen.At(5, 3).attr, 0x07);
+  EXPECT_EQ(seen.At(1, 24).attr, 0x07);
+  EXPECT_EQ(seen.RowText(25, 16, 57), "[home] [end]  [PgUp] [PgDn] scroll  [esc] continue       ");
+  EXPECT_EQ(seen.At(17, 25).attr, c.StatusHighlight);
+  EXPECT_EQ(seen.At(16, 25).attr, c.StatusColour);
+  EXPECT_EQ(seen.At(1, 25).attr, c.StatusColour);
+
+  EXPECT_EQ(seen.RowText(6, 8, 50), "05 41 20 7E 7F 80 81 FE FF 00 1F 0D 8D 7A 01 0A   ");
+  EXPECT_EQ(seen.At(8, 6).attr, c.ListColour);
+  EXPECT_EQ(seen.At(57, 6).attr, c.ListColour);
+  // Characters from column 58: printable ones in the viewer colour, 80h-FEh
+  // as themselves and the rest as dots, dim.
+  const std::uint8_t chars[16] = {'.', 'A', ' ', '~', '.',  0x80, 0x81, 0xFE,
+                                  '.', '.', '.', '.', 0x8D, 'z',  '.',  '.'};
+  for (int k = 0; k < 16; ++k) {
+    EXPECT_EQ(seen.At(58 + k, 6).ch, chars[k]) << k;
+    const bool printable = first_row[k] >= 0x20 && first_row[k] <= 0x7E;
+    EXPECT_EQ(seen.At(58 + k, 6).attr, printable ? c.ViewerColour : c.ViewerDimColour) << k;
+  }
+  EXPECT_EQ(seen.RowText(21, 8, 3), "00 ");
+}
+
+// A key sequence of the text dump and the block it ends on.
+struct TextDumpKeyCase {
+  std::string name;
+  std::vector<KeyCode> keys;
+  int block;  // 0-based block shown at the end
+  int beeps;
+};
+
+void PrintTo(const TextDumpKeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TextDumpKeyTest : public ViewerTest, public testing::WithParamInterface<TextDumpKeyCase> {};
+
+TEST_P(TextDumpKeyTest, TurnsPagesOrBeeps) {
+  const TextDumpKeyCase& c = GetParam();
+  // Three blocks whose count bytes (the first byte of each page) tell them
+  // apart.
+  std::vector<std::uint8_t> image(kRawImageBytes, 0);
+  image[0] = 0x10;
+  image[256] = 0x20;
+  image[512] = 0x30;
+  std::string first_cell;
+  for (KeyCode k : c.keys)
+    input_.Key(k);
+  input_.Then([&] { first_cell = ctx_->screen.live().RowText(6, 8, 2); }).Key(key::kEsc);
+  const ScreenBuffer before = ctx_->screen.live();
+  TextDump(*ctx_, image, 3);
+  const char* const shown[] = {"10", "20", "30"};
+  EXPECT_EQ(first_cell, shown[c.block]);
+  EXPECT_EQ(display_.sounds().size(), static_cast<std::size_t>(c.beeps));
+  EXPECT_EQ(ctx_->screen.live(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TextDumpKeyTest,
+    testing::Values(TextDumpKeyCase{"PgDn", {key::kPgDn}, 1, 0},
+                    TextDumpKeyCase{"Down", {key::kDown}, 1, 0},
+                    TextDumpKeyCase{"CtrlC", {key::kCtrlC}, 1, 0},
+                    TextDumpKeyCase{"CtrlX", {key::kCtrlX}, 1, 0},
+                    TextDumpKeyCase{"End", {key::kEnd}, 2, 0},
+                    TextDumpKeyCase{"CtrlF", {key::kCtrlF}, 2, 0},
+                    TextDumpKeyCase{"End then PgUp", {key::kEnd, key::kPgUp}, 1, 0},
+                    TextDumpKeyCase{"End then Up", {key::kEnd, key::kUp}, 1, 0},
+                    TextDumpKeyCase{"End then CtrlE", {key::kEnd, key::kCtrlE}, 1, 0},
+                    TextDumpKeyCase{"End then CtrlR", {key::kEnd, key::kCtrlR}, 1, 0},
+                    TextDumpKeyCase{"End then Home", {key::kEnd, key::kHome}, 0, 0},
+                    TextDumpKeyCase{"End then CtrlA", {key::kEnd, key::kCtrlA}, 0, 0},
+                    TextDumpKeyCase{"PgUp on the first page beeps", {key::kPgUp}, 0, 1},
+                    TextDumpKeyCase{"Down on the last page beeps", {key::kEnd, key::kDown}, 2, 1},
+                    // Keys outside the set beep and leave the page.
+                    TextDumpKeyCase{"Right is refused", {key::kRight}, 0, 1}),
+    [](const testing::TestParamInfo<TextDumpKeyCase>& case_info) {
+      return testing_names::CaseName(case_info.index, case_info.param.name);
+    });
 
 }  // namespace
 }  // namespace tessel::testing_view
