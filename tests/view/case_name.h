@@ -11,7 +11,7 @@ namespace tessel::testing_names {
 
 // "3_john_smith" for case 3 described as "john smith"; bytes outside
 // letters and digits become "_", runs of them one, and the text is cut so
-// that names stay short.
+// that names stay short. A text without letters or digits says so.
 inline std::string CaseName(std::size_t index, std::string_view words) {
   constexpr std::size_t kMaxWords = 40;
   std::string name = std::to_string(index);
@@ -30,6 +30,9 @@ inline std::string CaseName(std::size_t index, std::string_view words) {
     if (name.size() >= kMaxWords)
       break;
   }
+  // Empty texts and texts of punctuation alone still say what they are.
+  if (name.find('_') == std::string::npos)
+    name += words.empty() ? "_empty" : "_no_letters";
   return name;
 }
 
