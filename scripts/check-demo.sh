@@ -13,8 +13,14 @@ tmux_ set-option -g status off >/dev/null
 wait_for() {
   local deadline=$((SECONDS + $2))
   while [ $SECONDS -lt $deadline ]; do
-    if tmux_ capture-pane -p -t demo | grep -qF -- "$1"; then
+    local pane
+    pane="$(tmux_ capture-pane -p -t demo)"
+    if grep -qF -- "$1" <<<"$pane"; then
       return 0
+    fi
+    # The demo ended before showing it: no use waiting longer.
+    if grep -q -- "demo-exit-" <<<"$pane"; then
+      break
     fi
     sleep 0.5
   done
