@@ -410,7 +410,12 @@ TEST_F(FaultyFilesTest, ChosenFreeSpaceAndReadOnly) {
   fs_.SetFreeSpace(1234);
   EXPECT_EQ(*fs_.FreeSpace(dir_.path()), 1234u);
   fs_.SetFreeSpace(std::nullopt);
-  EXPECT_EQ(*fs_.FreeSpace(dir_.path()), *RealFileSystem().FreeSpace(dir_.path()));
+  // Passed through: other tests write to the same disk meanwhile, so the two
+  // readings need only be close.
+  const std::uint64_t faked = *fs_.FreeSpace(dir_.path());
+  const std::uint64_t real = *RealFileSystem().FreeSpace(dir_.path());
+  EXPECT_NE(faked, 1234u);
+  EXPECT_LT(faked > real ? faked - real : real - faked, 1ull << 30);
   fs_.SetReadOnly(path);
   EXPECT_TRUE(fs_.IsReadOnly(path));
   ASSERT_TRUE(fs_.ClearAttributes(path).ok());
