@@ -115,3 +115,23 @@ TEST_F(ToggleTwiceTest, ToggleBackAndForthAsksNothingAndKeepsTheFile) {
 
 }  // namespace
 }  // namespace tessel::e2e
+
+namespace tessel::e2e {
+namespace {
+
+class ExitKeyTest : public E2eTest, public ::testing::WithParamInterface<const char*> {};
+
+// Alt-X ends the other tests; Alt-Q and Alt-F4 end the run the same way.
+TEST_P(ExitKeyTest, EndsTheRunWithTheTerminalRestored) {
+  auto shell = StartOnBase();
+  shell->SendKeys(GetParam());
+  ExpectShellRestored(*shell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ExitKeyTest, ::testing::Values("M-q", "M-F4"),
+                         [](const auto& param_info) {
+                           return std::string(param_info.index == 0 ? "AltQ" : "AltF4");
+                         });
+
+}  // namespace
+}  // namespace tessel::e2e
