@@ -190,7 +190,10 @@ void MainScreen::ShowFirstPage() {
 
 void MainScreen::RedrawPage() {
   const LineStyle style = Style();
-  back_ = ctx_.screen.live();
+  // Composed on the main-screen image rather than on the screen: a scan's
+  // box or dimmed rows would otherwise stay on the rows after the end of a
+  // short list, which are not drawn again.
+  back_ = main_;
   back_rows_ = rows_;
   NodeId n = rows_[kFirstListRow].node;
   for (int row = kFirstListRow; row <= kLastListRow && n != kNoNode; n = ctx_.list.Next(n)) {

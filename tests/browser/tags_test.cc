@@ -144,3 +144,30 @@ TEST(TagsTest, HighlightedMessageIsFoundByItsRowNotByItsNumber) {
 
 }  // namespace
 }  // namespace tessel::testing
+
+namespace tessel::testing {
+namespace {
+
+// A scan leaves its box and the dimmed list on the screen and then redraws
+// the page; on a short list the rows after its end must come back blank.
+TEST(TagsTest, RedrawAfterAScanLeavesNoBoxBelowAShortList) {
+  BrowserSession session(PlainHeaders(10));
+  session.keys().Then([&] {
+    session.ctx().list_control->ShowSearchStatus();
+    session.ctx().screen.DrawBox(20, 11, 60, 15, true);
+  });
+  session.keys().Char('I');
+  EXPECT_FALSE(session.Run());
+  for (int row = 2; row <= 11; ++row) {
+    EXPECT_EQ(session.Text(80, row, 1), "\x11") << row;
+    EXPECT_EQ(session.Attr(7, row), row == 2 ? 0x4E : 0x1E) << row;  // the bar on row 2
+  }
+  for (int row = 12; row <= 24; ++row) {
+    EXPECT_EQ(session.Row(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(session.Attr(30, row), 0x1E) << row;
+  }
+  EXPECT_EQ(session.Text(59, 25, 5), "   10");
+}
+
+}  // namespace
+}  // namespace tessel::testing
