@@ -184,3 +184,28 @@ TEST(LocateTest, PromptWithATextThatIsNoNumberGivesNone) {
 
 }  // namespace
 }  // namespace tessel::testing
+
+namespace tessel::testing {
+namespace {
+
+// Headers another program appended are found by number once the access
+// switch has taken them in, and they widen the prompt's range.
+TEST(LocateTest, HeadersAppendedByTheAccessSwitchCanBeLocated) {
+  SessionOptions options;
+  options.read_write = false;
+  BrowserSession session(PlainHeaders(30), options);
+  std::vector<MsgHdr> more = PlainHeaders(33);
+  more.erase(more.begin(), more.begin() + 30);  // numbers 31 .. 33
+  session.AppendRecords(more);
+  session.keys().Key(key::kEnter).Key(key::kCtrlR);
+  session.keys().Char('3').Char('2').Key(key::kEnter);
+  EXPECT_FALSE(session.Run());
+  EXPECT_FALSE(session.Shown("Unable to locate message #"));
+  EXPECT_EQ(session.RowNumber(2), 11);
+  EXPECT_EQ(session.RowNumber(24), 33);
+  EXPECT_EQ(session.BarRow(), 23);
+  EXPECT_EQ(session.RowNumber(23), 32);
+}
+
+}  // namespace
+}  // namespace tessel::testing
