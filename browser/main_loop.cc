@@ -102,7 +102,6 @@ void MainLoop::Open() {
     FatalError(ctx_, "Unable to open file " + info_path);
   if (info)
     page_.SetFolderCounts(*info);
-  page_.TakeNumberRange();
 
   if (!ctx_.header_file) {
     ctx_.header_file = std::make_unique<HeaderFile>(
@@ -120,6 +119,9 @@ void MainLoop::Open() {
     ctx_.screen.Present();
     CheckDeletedEntries(ctx_.list, *ctx_.header_file);
   }
+  // Taken once the deleted messages have their numbers back: they are in
+  // the list and can be located like the others.
+  page_.TakeNumberRange();
 
   page_.InitImages();
   page_.ShowFirstPage();

@@ -209,3 +209,23 @@ TEST(LocateTest, HeadersAppendedByTheAccessSwitchCanBeLocated) {
 
 }  // namespace
 }  // namespace tessel::testing
+
+namespace tessel::testing {
+namespace {
+
+// A deleted message gets its number back from its header when the main
+// screen opens; the prompt's range must include it, also when it is the
+// highest number of the base.
+TEST(LocateTest, RangeIncludesNumbersGivenBackToDeletedEntries) {
+  std::vector<MsgHdr> headers = PlainHeaders(30);
+  headers[29].msgattr |= kMsgDeleted;  // its index entry reads -1
+  BrowserSession session(headers, SessionOptions{.load_from_index = true});
+  session.keys().Char('3').Char('0').Key(key::kEnter);
+  EXPECT_FALSE(session.Run());
+  EXPECT_EQ(session.Alarms(), 0);
+  EXPECT_EQ(session.BarRow(), 24);
+  EXPECT_EQ(session.RowNumber(24), 30);
+}
+
+}  // namespace
+}  // namespace tessel::testing
