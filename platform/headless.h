@@ -4,8 +4,8 @@
 #pragma once
 
 #include <deque>
-#include <initializer_list>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -80,14 +80,14 @@ class ScriptedInput : public InputSource {
   // flush before a prompt never eats it. Burst() types several keys at once
   // (a held-down key); Typeahead() types a key that is already waiting when
   // the program merely polls (KeyWaiting, TakeKey), to interrupt a scan.
-  ScriptedInput& Key(KeyCode code);           // ordinary or extended by code
+  ScriptedInput& Key(KeyCode code);  // ordinary or extended by code
   ScriptedInput& Char(char c) { return Raw(BiosKey{static_cast<std::uint8_t>(c), 0}); }
   ScriptedInput& Text(std::string_view text);  // ordinary characters
   ScriptedInput& Raw(BiosKey key);
   ScriptedInput& Extended(std::uint8_t scan_code) { return Raw(BiosKey{0, scan_code}); }
   ScriptedInput& Burst(std::initializer_list<KeyCode> codes);
   ScriptedInput& Typeahead(KeyCode code);
-  ScriptedInput& DelayMs(int ms);             // the next item arrives after ms
+  ScriptedInput& DelayMs(int ms);  // the next item arrives after ms
   ScriptedInput& Mouse(const MouseState& state);
   ScriptedInput& Then(std::function<void()> callback);  // runs when reached
 
@@ -102,9 +102,15 @@ class ScriptedInput : public InputSource {
   void ClearPresses(bool right) override {
     (right ? mouse_.right_presses : mouse_.left_presses) = 0;
   }
+  // Parking puts the pointer's reference on the parking cell, as the
+  // terminal does (and a PC driver, moving the pointer there): only a state
+  // scripted after parking moves it away, so a resting pointer gives one
+  // cursor key, not one per read. The real cell stays for clicks.
   void ParkPointer(int col0, int row0) override {
     parked_col0_ = col0;
     parked_row0_ = row0;
+    mouse_.col0 = col0;
+    mouse_.row0 = row0;
   }
   bool BreakRequested() const override { return break_; }
   // Scripts Control-Break: the next wait reports it.

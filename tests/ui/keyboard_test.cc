@@ -262,8 +262,8 @@ TEST_F(KeyboardTest, MouseTranslation) {
       {"below wins over sideways", At(50, 20), key::kDown},
   };
   for (const Case& c : cases) {
-    SetMouse(c.mouse);
-    input_.Char('#');
+    SetMouse(At(39, 11));             // at rest on the parking cell
+    input_.Mouse(c.mouse).Char('#');  // moved or clicked after parking
     const std::uint64_t before = clock_.MonotonicMs();
     EXPECT_EQ(keyboard_.ReadCommandKey(40, 12), c.code) << c.what;
     EXPECT_EQ(input_.parked_col0(), 39);
@@ -279,6 +279,19 @@ TEST_F(KeyboardTest, MouseTranslation) {
     }
     EXPECT_TRUE(input_.empty()) << c.what;
   }
+}
+
+// The pointer stays where the motion took it; the next read parks it
+// again, so it gives no second cursor key.
+TEST_F(KeyboardTest, ARestingPointerGivesOneCursorKey) {
+  keyboard_.set_mouse_enabled(true);
+  input_.SetMousePresent(true);
+  SetMouse(At(39, 11));
+  input_.Mouse(At(39, 14)).Char('q');
+  std::vector<KeyCode> codes;
+  for (int i = 0; i < 5 && (codes.empty() || codes.back() != 'Q'); ++i)
+    codes.push_back(keyboard_.ReadCommandKey(40, 12));
+  EXPECT_EQ(codes, (std::vector<KeyCode>{key::kDown, 'Q'}));
 }
 
 // On a terminal, a click between two looks is only in the press counters.
