@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::uint64_t kMsPerDay = 24ull * 60 * 60 * 1000;
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeap(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -21,7 +23,8 @@ int DaysInMonth(int year, int month) {
 // Sakamoto's method: weekday of a Gregorian date, 0 = Sunday.
 int Weekday(int y, int m, int d) {
   static const int t[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-  if (m < 3) y -= 1;
+  if (m < 3)
+    y -= 1;
   return (y + y / 4 - y / 100 + y / 400 + t[m - 1] + d) % 7;
 }
 
@@ -60,8 +63,11 @@ std::uint64_t SystemClock::MonotonicMs() const {
 }
 
 void SystemClock::SleepMs(int ms) {
-  if (ms <= 0) return;
-  struct timespec req {ms / 1000, (ms % 1000) * 1000000L};
+  if (ms <= 0)
+    return;
+  struct timespec req {
+    ms / 1000, (ms % 1000) * 1000000L
+  };
   while (nanosleep(&req, &req) != 0 && errno == EINTR) {
   }
 }

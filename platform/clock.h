@@ -44,7 +44,8 @@ class VirtualClock : public Clock {
   LocalDateTime Now() const override;
   std::uint64_t MonotonicMs() const override { return elapsed_ms_; }
   void SleepMs(int ms) override {
-    if (ms > 0) Advance(static_cast<std::uint64_t>(ms));
+    if (ms > 0)
+      Advance(static_cast<std::uint64_t>(ms));
   }
 
  private:

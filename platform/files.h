@@ -97,8 +97,7 @@ std::string BaseName(const std::string& path);
 // Reads a whole (small) file.
 Result<std::vector<std::uint8_t>> ReadWholeFile(FileSystem& fs, const std::string& path);
 // Writes a whole file anew (created or truncated, deny write).
-Status WriteWholeFile(FileSystem& fs, const std::string& path,
-                      std::span<const std::uint8_t> data);
+Status WriteWholeFile(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> data);
 
 // Number of files matching a wildcard path such as "/base/*.MSG"
 // (directories are not counted).

@@ -32,13 +32,17 @@ std::string HeadlessDisplay::Dump() const {
 }
 
 BiosKey ScriptedInput::FromCode(KeyCode code) {
-  if (code < 128) return BiosKey{code, 0};
+  if (code < 128)
+    return BiosKey{code, 0};
   // The reverse of ExtendedCode: codes 134-140 come from scans 128-134.
-  if (code >= 134 && code <= 140) return BiosKey{0, static_cast<std::uint8_t>(code - 6)};
+  if (code >= 134 && code <= 140)
+    return BiosKey{0, static_cast<std::uint8_t>(code - 6)};
   return BiosKey{0, static_cast<std::uint8_t>(code - 128)};
 }
 
-ScriptedInput& ScriptedInput::Key(KeyCode code) { return Raw(FromCode(code)); }
+ScriptedInput& ScriptedInput::Key(KeyCode code) {
+  return Raw(FromCode(code));
+}
 
 ScriptedInput& ScriptedInput::Burst(std::initializer_list<KeyCode> codes) {
   bool first = true;
@@ -57,7 +61,8 @@ ScriptedInput& ScriptedInput::Typeahead(KeyCode code) {
 }
 
 ScriptedInput& ScriptedInput::Text(std::string_view text) {
-  for (char c : text) Char(c);
+  for (char c : text)
+    Char(c);
   return *this;
 }
 
@@ -121,7 +126,8 @@ bool ScriptedInput::Settle(int* budget_ms, bool* mouse_changed) {
           return false;
         }
         clock_.Advance(static_cast<std::uint64_t>(front.delay_ms));
-        if (budget_ms != nullptr && *budget_ms >= 0) *budget_ms -= front.delay_ms;
+        if (budget_ms != nullptr && *budget_ms >= 0)
+          *budget_ms -= front.delay_ms;
         items_.pop_front();
         break;
     }
@@ -139,29 +145,35 @@ void ScriptedInput::Release() {
 }
 
 bool ScriptedInput::Wait(int timeout_ms) {
-  if (!typed_.empty()) return true;
+  if (!typed_.empty())
+    return true;
   int budget = timeout_ms;
   bool mouse_changed = false;
   if (Settle(&budget, &mouse_changed)) {
     Release();
     return true;
   }
-  if (mouse_changed) return true;
-  if (!items_.empty()) return false;  // a delay used up the budget
-  if (timeout_ms < 0) throw ScriptExhausted();
+  if (mouse_changed)
+    return true;
+  if (!items_.empty())
+    return false;  // a delay used up the budget
+  if (timeout_ms < 0)
+    throw ScriptExhausted();
   clock_.Advance(static_cast<std::uint64_t>(budget));
   return false;
 }
 
 std::optional<BiosKey> ScriptedInput::TakeKey() {
-  if (!KeyWaiting()) return std::nullopt;
+  if (!KeyWaiting())
+    return std::nullopt;
   BiosKey key = typed_.front();
   typed_.pop_front();
   return key;
 }
 
 bool ScriptedInput::KeyWaiting() {
-  if (!typed_.empty()) return true;
+  if (!typed_.empty())
+    return true;
   int budget = 0;
   bool mouse_changed = false;
   if (Settle(&budget, &mouse_changed) && items_.front().eager) {

@@ -24,8 +24,10 @@ struct BiosKey {
 // The code of an extended key's scan code; 0 when the scan code has none
 // (above 140).
 constexpr KeyCode ExtendedCode(std::uint8_t scan) {
-  if (scan < 128) return static_cast<KeyCode>(128 + scan);
-  if (scan <= 140) return static_cast<KeyCode>(scan + 6);
+  if (scan < 128)
+    return static_cast<KeyCode>(128 + scan);
+  if (scan <= 140)
+    return static_cast<KeyCode>(scan + 6);
   return 0;
 }
 
@@ -61,12 +63,12 @@ inline constexpr KeyCode kEsc = 27;
 inline constexpr KeyCode kCtrlBackslash = 28;
 inline constexpr KeyCode kSpace = 32;
 
-inline constexpr KeyCode kCtrlPgUp = 138;   // scan 132
-inline constexpr KeyCode kAlt9 = 134;       // scan 128
-inline constexpr KeyCode kAlt0 = 135;       // scan 129
-inline constexpr KeyCode kF11 = 139;        // scan 133
-inline constexpr KeyCode kF12 = 140;        // scan 134
-inline constexpr KeyCode kShiftTab = 143;   // scan 15
+inline constexpr KeyCode kCtrlPgUp = 138;  // scan 132
+inline constexpr KeyCode kAlt9 = 134;      // scan 128
+inline constexpr KeyCode kAlt0 = 135;      // scan 129
+inline constexpr KeyCode kF11 = 139;       // scan 133
+inline constexpr KeyCode kF12 = 140;       // scan 134
+inline constexpr KeyCode kShiftTab = 143;  // scan 15
 inline constexpr KeyCode kAltQ = 144;
 inline constexpr KeyCode kAltW = 145;
 inline constexpr KeyCode kAltE = 146;
@@ -159,7 +161,8 @@ class KeySet {
  public:
   KeySet() = default;
   KeySet(std::initializer_list<KeyCode> codes) {
-    for (KeyCode c : codes) bits_.set(c);
+    for (KeyCode c : codes)
+      bits_.set(c);
   }
   static KeySet All() {  // codes 1-255
     KeySet s;
@@ -169,7 +172,8 @@ class KeySet {
   }
   static KeySet Range(KeyCode from, KeyCode to) {
     KeySet s;
-    for (int c = from; c <= to; ++c) s.bits_.set(static_cast<std::size_t>(c));
+    for (int c = from; c <= to; ++c)
+      s.bits_.set(static_cast<std::size_t>(c));
     return s;
   }
   bool Has(KeyCode c) const { return bits_.test(c); }
