@@ -85,6 +85,8 @@ void CursesTerminal::DrawCell(int col0, int row0, Cell cell) {
     attrs |= A_REVERSE;
   if (style.underline)
     attrs |= A_UNDERLINE;
+  if (style.dim)
+    attrs |= A_DIM;
   wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
   cchar_t wide{};
   setcchar(&wide, text, attrs, static_cast<short>(ColourPairOf(style, depth_)), nullptr);

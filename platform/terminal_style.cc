@@ -29,6 +29,10 @@ CellStyle StyleOf(std::uint8_t attr, ColourDepth depth) {
       // foreground 1 on black underlined; the intensity bit is bold.
       if (bg == 7 && (fg & 7) == 0) {
         style.reverse = true;
+      } else if (bg == 0 && (fg & 7) == 0) {
+        // Dark grey on black is a shadow: shown bold it would stand out
+        // brighter than the text around it.
+        style.dim = true;
       } else {
         style.underline = (fg & 7) == 1 && bg == 0;
         style.bold = (fg & 8) != 0;

@@ -1,7 +1,7 @@
 // How a cell attribute byte (bits 0-3 foreground, 4-6 background, 7 blink)
 // is shown on a terminal with 16 colours, with 8 colours (bright as bold), or
 // without colours (the monochrome adapter's rules: 70h reverse, 0Fh bold,
-// 01h underline, 07h normal).
+// 01h underline, 07h normal; dark grey on black, the shadow over 07h, dim).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ struct CellStyle {
   bool blink = false;
   bool reverse = false;
   bool underline = false;
+  bool dim = false;  // dark grey on a terminal without colours
   bool operator==(const CellStyle&) const = default;
 };
 

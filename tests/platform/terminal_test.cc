@@ -560,6 +560,9 @@ TEST(TerminalStyle, AttributesOnEachKindOfTerminal) {
       {0xF0, ColourDepth::kNone, S(7, 0, false, true, true)},
       {0x01, ColourDepth::kNone, S(7, 0, false, false, false, true)},
       {0x09, ColourDepth::kNone, S(7, 0, true, false, false, true)},
+      // The shadow over 07h is dim, never brighter than what it shades.
+      {0x08, ColourDepth::kNone, CellStyle{7, 0, false, false, false, false, true}},
+      {0x08, ColourDepth::kSixteen, S(8, 0)},
   };
   for (const Row& row : kRows) {
     CellStyle got = StyleOf(row.attr, row.depth);
