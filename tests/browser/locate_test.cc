@@ -229,3 +229,22 @@ TEST(LocateTest, RangeIncludesNumbersGivenBackToDeletedEntries) {
 
 }  // namespace
 }  // namespace tessel::testing
+
+namespace tessel::testing {
+namespace {
+
+// Off the page a number is found through the list's number map, which must
+// know the numbers the deleted check gave back.
+TEST(LocateTest, DeletedMessageOffThePageIsFoundByItsNumber) {
+  std::vector<MsgHdr> headers = PlainHeaders(60);
+  headers[39].msgattr |= kMsgDeleted;  // its index entry reads -1
+  BrowserSession session(headers, SessionOptions{.load_from_index = true});
+  session.keys().Char('4').Char('0').Key(key::kEnter);
+  EXPECT_FALSE(session.Run());
+  EXPECT_FALSE(session.Shown("Unable to locate message #"));
+  EXPECT_EQ(session.BarRow(), 12);
+  EXPECT_EQ(session.RowNumber(12), 40);
+}
+
+}  // namespace
+}  // namespace tessel::testing
