@@ -150,6 +150,13 @@ TEST(GeneratorTest, TextsAndKludgesReadBackAsWritten) {
     ASSERT_EQ(t.text, s->texts[n]) << n;
     multi_block += headers[n].numblocks > 1;
     soft += t.text.find(kSoftReturn) != std::string::npos;
+    // A soft return is never shown, so the blank between the words it
+    // wraps stands in front of it.
+    for (std::size_t at = t.text.find(kSoftReturn); at != std::string::npos;
+         at = t.text.find(kSoftReturn, at + 1)) {
+      ASSERT_GT(at, 0u) << n;
+      EXPECT_EQ(t.text[at - 1], ' ') << n;
+    }
     origins += t.text.find(kOriginPrefix) != std::string::npos;
     EXPECT_EQ(ReplyKludgeFor(RealFileSystem(), dir.path(), hf, n),
               std::string(kReplyKludge) + s->msgids[n]);

@@ -175,17 +175,25 @@ std::string Generator::Body(const Draft& d, const Draft* parent, std::size_t tar
   std::size_t line_start = 0;
   int room = 1 + rng_.Below(4);  // sentences left in this paragraph
   bool first = true;
+  // The soft returns are left out of the length planning, so a seed draws
+  // the same messages whether a text is wrapped or not.
+  std::size_t soft_bytes = 0;
   for (;;) {
     const std::string_view sentence = rng_.Pick(kSentences);
     const std::size_t ends = 2 * eol.size();
     if (!first &&
-        t.size() + paragraph.size() + 1 + sentence.size() + ends + signature.size() > target) {
+        t.size() + paragraph.size() - soft_bytes + 1 + sentence.size() + ends + signature.size() >
+            target) {
       break;
     }
     first = false;
     if (!paragraph.empty()) {
       if (soft && paragraph.size() - line_start + sentence.size() > 70) {
+        // The blank stays in front of the soft return: readers never show
+        // the soft return, and the words must not run together.
+        paragraph += ' ';
         paragraph += kSoftReturn;
+        ++soft_bytes;
         line_start = paragraph.size();
       } else {
         paragraph += ' ';
