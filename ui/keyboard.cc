@@ -38,6 +38,11 @@ void Keyboard::Beep() {
 bool Keyboard::WaitInput(int timeout_ms) {
   screen_.Present();
   const bool woke = input_.Wait(timeout_ms);
+  CheckBreak();
+  return woke;
+}
+
+void Keyboard::CheckBreak() {
   // The callback ends the run; should it read keys itself, its own waits
   // must not call it again.
   if (input_.BreakRequested() && on_break_ && !in_break_) {
@@ -48,7 +53,6 @@ bool Keyboard::WaitInput(int timeout_ms) {
     in_break_ = true;
     on_break_();
   }
-  return woke;
 }
 
 BiosKey Keyboard::NextKey() {
@@ -116,6 +120,9 @@ KeyCode Keyboard::ReadCommandKey(int park_col, int park_row) {
     input_.ParkPointer(park_col - 1, park_row - 1);
   KeyCode code = 0;
   for (;;) {
+    // A held button gives keys without a wait: the break must still end
+    // the run (a terminal that hung up never reports the release).
+    CheckBreak();
     if (mouse) {
       if (std::optional<KeyCode> from_mouse = MouseKey(park_col, park_row)) {
         code = *from_mouse;
@@ -124,6 +131,12 @@ KeyCode Keyboard::ReadCommandKey(int park_col, int park_row) {
     }
     if (std::optional<BiosKey> key = input_.TakeKey()) {
       if (!key->extended()) {
+        // Letters above 127 share their codes with the extended keys (90h
+        // would read as Alt-Q): typed text is never a command.
+        if (key->ch > 127) {
+          Beep();
+          continue;
+        }
         code = UpperCase(key->ch);
         break;
       }

@@ -41,16 +41,32 @@ TEST_F(KeyboardTest, CommandReadersUpperCaseOnlyAToZAndTheEditReaderNothing) {
   const Case cases[] = {{'a', 'A'}, {'z', 'Z'}, {'A', 'A'},   {'`', '`'},  {'{', '{'},
                         {'1', '1'}, {' ', ' '}, {0x84, 0x84}, {0xE1, 0xE1}};
   for (const Case& c : cases) {
-    input_.Raw({c.ch, 0}).Raw({c.ch, 0}).Raw({c.ch, 0});
+    input_.Raw({c.ch, 0}).Raw({c.ch, 0});
+    if (c.ch > 127)
+      input_.Char('#');
+    input_.Raw({c.ch, 0});
     const KeyRead from_set = keyboard_.ReadKeyFromSet(KeySet::All());
     EXPECT_EQ(from_set.code, c.command) << int{c.ch};
     EXPECT_FALSE(from_set.extended);
-    EXPECT_EQ(keyboard_.ReadCommandKey(40, 12), c.command) << int{c.ch};
+    if (c.ch > 127) {
+      // Typed text above 127 is no command: passed over with a beep.
+      EXPECT_EQ(keyboard_.ReadCommandKey(40, 12), '#') << int{c.ch};
+    } else {
+      EXPECT_EQ(keyboard_.ReadCommandKey(40, 12), c.command) << int{c.ch};
+    }
     const KeyRead edit = keyboard_.ReadEditKey();
     EXPECT_EQ(edit.code, c.ch);
     EXPECT_FALSE(edit.extended);
   }
-  EXPECT_EQ(Beeps(), 0);
+  EXPECT_EQ(Beeps(), 2);  // one for each typed letter above 127
+}
+
+// Code page 437 letters share their codes with extended keys (90h is Alt-Q):
+// typed, they must never run the command of that key.
+TEST_F(KeyboardTest, ReadCommandKeyBeepsForTypedLettersThatLookLikeCommands) {
+  input_.Raw({0x90, 0}).Raw({0x8F, 0}).Char('n');
+  EXPECT_EQ(keyboard_.ReadCommandKey(1, 2), 'N');
+  EXPECT_EQ(Beeps(), 2);
 }
 
 TEST_F(KeyboardTest, ReadKeyFromSetBeepsForKeysOutsideTheSetAndFlushes) {
@@ -404,6 +420,23 @@ TEST_F(KeyboardTest, BreakCallbackThatWaitsItselfIsNotCalledAgain) {
   });
   input_.Break().Char('a');
   EXPECT_THROW(keyboard_.ReadKeyFromSet(KeySet::All()), BreakSeen);
+  EXPECT_EQ(calls, 1);
+}
+
+// A held button gives a key at every read without waiting; the break must
+// still be seen.
+TEST_F(KeyboardTest, BreakEndsTheCommandReaderWhileAButtonIsHeld) {
+  keyboard_.set_mouse_enabled(true);
+  input_.SetMousePresent(true);
+  int calls = 0;
+  keyboard_.set_on_break([&] {
+    ++calls;
+    throw BreakSeen{};
+  });
+  input_.Break().Mouse(At(39, 11, true));
+  input_.Wait(0);
+  ASSERT_TRUE(input_.BreakRequested());
+  EXPECT_THROW(keyboard_.ReadCommandKey(40, 12), BreakSeen);
   EXPECT_EQ(calls, 1);
 }
 
