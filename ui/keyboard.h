@@ -73,6 +73,8 @@ class Keyboard {
  private:
   // Presents the live screen, blocks in the input, then checks for a break.
   bool WaitInput(int timeout_ms);
+  // Calls the break callback when the input reports Control-Break.
+  void CheckBreak();
   // The next key, waiting for it without limit.
   BiosKey NextKey();
   // The key the mouse gives in this poll of ReadCommandKey, if any.
