@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+#include "msgbase/list_load.h"
+
 namespace tessel {
 
 namespace {
@@ -110,9 +112,19 @@ RebuildResult RebuildIndexFiles(FileSystem& fs, const std::string& base_dir,
     t.file = std::move(opened.value());
   }
 
-  IndexBuilder builder;
+  // Without the number of headers nothing can be rebuilt: writing empty
+  // index files would lose the index of every message.
   auto records = header_file.RecordCount();
-  const std::uint32_t n = records ? *records : 0;
+  if (!records) {
+    result.failures.push_back(UnableToAccessText(header_file.path()));
+    for (Target& t : targets) {
+      t.file->Close();
+    }
+    result.fatal = header_file.SwitchToReading();
+    return result;
+  }
+  IndexBuilder builder;
+  const std::uint32_t n = *records;
   if (progress) {
     progress->Begin(n);
   }

@@ -151,6 +151,19 @@ TEST_F(RebuildTest, AFileThatCannotBeCreatedLeavesTheOldIndex) {
   }
 }
 
+TEST_F(RebuildTest, AHeaderFileOfUnknownSizeLeavesTheOldIndex) {
+  FaultyFileSystem fs(RealFileSystem());
+  HeaderFile hf(fs, dir_.File("MSGHDR.BBS"));
+  ASSERT_TRUE(hf.Open(false).ok());
+  fs.FailName(FileOp::kSize, "MSGHDR.BBS");
+  RebuildResult r = RebuildIndexFiles(fs, dir_.path(), hf);
+  EXPECT_EQ(r.failures,
+            (std::vector<std::string>{"Unable to access file " + dir_.File("MSGHDR.BBS")}));
+  EXPECT_TRUE(r.fatal.ok());
+  EXPECT_FALSE(hf.writable());
+  ExpectOldFiles();
+}
+
 TEST_F(RebuildTest, CloseFailuresAreReportedInOrder) {
   FaultyFileSystem fs(RealFileSystem());
   HeaderFile hf(fs, dir_.File("MSGHDR.BBS"));
