@@ -246,9 +246,9 @@ void E2eTest::TearDown() {
   }
 }
 
-std::string E2eTest::MakeBase() {
+std::string E2eTest::MakeBase(int messages) {
   std::string command = ShellQuote(BuiltProgram("tools/mkbase/tessel-mkbase")) + " --messages " +
-                        std::to_string(kMessages) + " --folders 12 --seed 7 " +
+                        std::to_string(messages) + " --folders 12 --seed 7 " +
                         ShellQuote(base_dir()) + " >/dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   ini_ = base_dir() + "/tessel.ini";

@@ -59,14 +59,17 @@ std::string ReadWholeFile(const std::string& path);
 std::string ShellQuote(const std::string& text);
 
 class E2eTest : public ::testing::Test {
- protected:
+ public:
+  // Messages in the sample base of MakeBase().
   static constexpr int kMessages = 300;
+
+ protected:
 
   void SetUp() override;
   void TearDown() override;
 
-  // Writes a sample base of kMessages messages into dir()/base; its INI path.
-  std::string MakeBase();
+  // Writes a sample base of `messages` messages into dir()/base; its INI path.
+  std::string MakeBase(int messages = kMessages);
   // The header records of the base made by MakeBase, in record order.
   std::vector<MsgHdr> BaseHeaders() const;
 

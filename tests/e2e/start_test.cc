@@ -53,11 +53,13 @@ INSTANTIATE_TEST_SUITE_P(Options, HelpScreenTest, ::testing::Values("-?", "/help
 
 struct FatalCase {
   const char* name;
-  bool with_base;        // make the sample base and point TESSEL_INI at it
-  bool remove_headers;   // then delete MSGHDR.BBS
-  const char* ini_line;  // then replace this line of the INI file ...
-  const char* ini_new;   // ... by this one
-  const char* message;   // the message; the INI or header file path follows it
+  int messages = 0;                // make a sample base of this many messages (0: none)
+  bool remove_headers = false;     // then delete MSGHDR.BBS
+  bool empty_base = false;         // then empty the header, index and text files
+  const char* ini_line = nullptr;  // then replace this line of the INI file ...
+  const char* ini_new = nullptr;   // ... by this one
+  const char* message = "";        // the message
+  const char* path = "";           // the file named behind the message: "ini" or a base file
 };
 void PrintTo(const FatalCase& c, std::ostream* os) {
   *os << c.name;
@@ -68,12 +70,13 @@ class FatalStartTest : public E2eTest, public ::testing::WithParamInterface<Fata
 TEST_P(FatalStartTest, ShowsTheMessageOnTheDesktopAndEndsNormally) {
   const FatalCase& c = GetParam();
   std::string ini_path = dir() + "/none.ini";
-  std::string message = c.message;
-  if (c.with_base) {
-    ini_path = MakeBase();
-    if (c.remove_headers) {
+  if (c.messages > 0) {
+    ini_path = MakeBase(c.messages);
+    if (c.remove_headers)
       std::filesystem::remove(base_dir() + "/MSGHDR.BBS");
-      message += base_dir() + "/MSGHDR.BBS";
+    if (c.empty_base) {
+      for (const char* name : {"MSGHDR.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGTXT.BBS"})
+        std::ofstream(base_dir() + "/" + name, std::ios::binary | std::ios::trunc);
     }
     if (c.ini_line != nullptr) {
       std::string text = ReadWholeFile(ini_path);
@@ -81,8 +84,13 @@ TEST_P(FatalStartTest, ShowsTheMessageOnTheDesktopAndEndsNormally) {
       ASSERT_NE(at, std::string::npos) << "the sample INI has no line " << c.ini_line;
       text.replace(at, std::string(c.ini_line).size(), c.ini_new);
       std::ofstream(ini_path, std::ios::binary) << text;
-      message += ini_path;
     }
+  }
+  std::string message = c.message;
+  if (std::string(c.path) == "ini") {
+    message += ini_path;
+  } else if (*c.path != 0) {
+    message += base_dir() + "/" + c.path;
   }
   auto files_before = std::filesystem::exists(base_dir()) ? DirectorySnapshot(base_dir())
                                                           : std::map<std::string, std::string>{};
@@ -111,13 +119,32 @@ TEST_P(FatalStartTest, ShowsTheMessageOnTheDesktopAndEndsNormally) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, FatalStartTest,
     ::testing::Values(
-        FatalCase{"NoConfiguration", false, false, nullptr, nullptr,
-                  "Unable to find neither FrontDoor configuration files nor Tessel.Ini"},
-        FatalCase{"NoHeaderFile", true, true, nullptr, nullptr, "Unable to locate file "},
-        FatalCase{"IniWithoutZone", true, false, "zone   =   2",
-                  "zone   =", "Missing the \"zone\" entry in "},
-        FatalCase{"IniWithIllegalNet", true, false, "net    =2490", "net    = x",
-                  "Illegal \"net\" statement in "}),
+        FatalCase{.name = "NoConfiguration",
+                  .message = "Unable to find neither FrontDoor configuration files nor Tessel.Ini"},
+        FatalCase{.name = "NoHeaderFile",
+                  .messages = E2eTest::kMessages,
+                  .remove_headers = true,
+                  .message = "Unable to locate file ",
+                  .path = "MSGHDR.BBS"},
+        FatalCase{.name = "EmptyBase",
+                  .messages = E2eTest::kMessages,
+                  .empty_base = true,
+                  .message = "The messagebase seems to contain nothing."},
+        FatalCase{.name = "TooFewMessages",
+                  .messages = 10,
+                  .message = "The messagebase contains an insufficient number of messages."},
+        FatalCase{.name = "IniWithoutZone",
+                  .messages = E2eTest::kMessages,
+                  .ini_line = "zone   =   2",
+                  .ini_new = "zone   =",
+                  .message = "Missing the \"zone\" entry in ",
+                  .path = "ini"},
+        FatalCase{.name = "IniWithIllegalNet",
+                  .messages = E2eTest::kMessages,
+                  .ini_line = "net    =2490",
+                  .ini_new = "net    = x",
+                  .message = "Illegal \"net\" statement in ",
+                  .path = "ini"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct NoTerminalCase {
