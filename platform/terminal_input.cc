@@ -126,7 +126,7 @@ bool TerminalInput::Service(int wait_ms) {
       if (revents & POLLIN) {
         got_bytes = ReadAvailable();
       } else if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
-        hung_up_ = true;
+        HangUp();
       }
     }
   }
@@ -145,8 +145,15 @@ bool TerminalInput::ReadAvailable() {
   }
   // End of input, or the terminal went away: nobody can type any more.
   if (n == 0 || (errno != EINTR && errno != EAGAIN))
-    hung_up_ = true;
+    HangUp();
   return false;
+}
+
+void TerminalInput::HangUp() {
+  hung_up_ = true;
+  // No release will ever be reported: the buttons are up.
+  mouse_.left = mouse_.right = false;
+  mouse_.left_presses = mouse_.right_presses = 0;
 }
 
 void TerminalInput::TakeEvents() {

@@ -54,6 +54,8 @@ class TerminalInput : public InputSource {
   bool ReadAvailable();
   void TakeEvents();
   void Absorb(const MouseReport& report);
+  // The terminal went away: nobody types or clicks any more.
+  void HangUp();
   bool Ready() const { return !keys_.empty() || mouse_changed_ || BreakRequested(); }
 
   int fd_;

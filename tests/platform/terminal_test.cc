@@ -690,11 +690,18 @@ TEST_F(TerminalInputTest, ControlBackslashAndHangUpRequestBreak) {
     EXPECT_FALSE(input.KeyWaiting());
   }
   TerminalInput input(fds_[0]);
+  input.SetMousePresent(true);
+  Type("\x1b[<0;5;3M");  // the left button goes down, then the line drops
+  ASSERT_TRUE(input.Wait(5000));
+  EXPECT_TRUE(input.Mouse().left);
   close(fds_[1]);
   fds_[1] = -1;
   ASSERT_TRUE(input.Wait(-1));  // ends at once instead of waiting forever
   EXPECT_TRUE(input.BreakRequested());
   EXPECT_TRUE(input.Wait(-1));
+  // No release can come any more: a button held then is up.
+  EXPECT_FALSE(input.Mouse().left);
+  EXPECT_EQ(input.Mouse().left_presses, 0);
 }
 
 TEST_F(TerminalInputTest, SignalsWakeTheWait) {
