@@ -50,7 +50,12 @@ Status CheckTerminalType(const std::string& term, int fd) {
       return Status::Error("The terminal database (terminfo) cannot be found.");
     return Status::Error("Unknown terminal type \"" + term + "\" (set TERM to your terminal).");
   }
+  // Without cursor addressing (dumb, hardcopy-like types) nothing of the
+  // screen could be shown, and the program would run blind.
+  const bool addressable = !Capability("cup").empty();
   del_curterm(cur_term);
+  if (!addressable)
+    return Status::Error("Terminal type \"" + term + "\" cannot show a screen.");
   return Status::Ok();
 }
 

@@ -520,6 +520,11 @@ TEST(Terminal, BadTerminalTypesAreAMessageNotAnExit) {
   EXPECT_FALSE(bad.ok());
   EXPECT_EQ(bad.message(),
             "Unknown terminal type \"no-such-terminal-type\" (set TERM to your terminal).");
+  // A type without cursor addressing cannot show the screen at all.
+  options.term = "dumb";
+  auto dumb = OpenTerminal(options);
+  EXPECT_FALSE(dumb.ok());
+  EXPECT_EQ(dumb.message(), "Terminal type \"dumb\" cannot show a screen.");
 
   const char* saved = std::getenv("TERM");
   std::string saved_term = saved ? saved : "";
