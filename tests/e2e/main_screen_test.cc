@@ -9,8 +9,6 @@
 namespace tessel::e2e {
 namespace {
 
-using std::chrono::seconds;
-
 std::string RightAligned(int number, int width) {
   std::string text = std::to_string(number);
   return std::string(width - std::min<int>(width, text.size()), ' ') + text;
@@ -20,10 +18,10 @@ bool PlainAscii(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= 32 && c < 127; });
 }
 
-// The From column as the list draws it: the first 21 characters, padded.
-std::string FromColumn(const MsgHdr& header) {
-  std::string name = header.whofrom.substr(0, 21);
-  return name + std::string(21 - name.size(), ' ');
+// A text column as the list draws it: the first `width` characters, padded.
+std::string Column(const std::string& text, std::size_t width) {
+  std::string cut = text.substr(0, width);
+  return cut + std::string(width - cut.size(), ' ');
 }
 
 // Row `row` (1-based) of the pane holds the list line of `header`.
@@ -31,8 +29,16 @@ void ExpectListLine(const std::vector<std::string>& pane, int row, const MsgHdr&
   ASSERT_GE(static_cast<int>(pane.size()), row);
   const std::string& line = pane[row - 1];
   EXPECT_EQ(Columns(line, 1, 5), RightAligned(header.msgnum, 5)) << "row " << row << ": " << line;
+  // Fields with characters beyond ASCII are shown through the glyph table;
+  // the plain ones must read back as they are stored.
   if (PlainAscii(header.whofrom)) {
-    EXPECT_EQ(Columns(line, 7, 21), FromColumn(header)) << "row " << row << ": " << line;
+    EXPECT_EQ(Columns(line, 7, 21), Column(header.whofrom, 21)) << "row " << row << ": " << line;
+  }
+  if (PlainAscii(header.whoto)) {
+    EXPECT_EQ(Columns(line, 29, 21), Column(header.whoto, 21)) << "row " << row << ": " << line;
+  }
+  if (PlainAscii(header.subject)) {
+    EXPECT_EQ(Columns(line, 51, 20), Column(header.subject, 20)) << "row " << row << ": " << line;
   }
 }
 
