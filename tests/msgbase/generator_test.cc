@@ -181,6 +181,24 @@ TEST(GeneratorTest, TextsAndKludgesReadBackAsWritten) {
   EXPECT_GT(origins, 1000);
 }
 
+TEST(GeneratorTest, WithoutADomainNoMsgIdCarriesOne) {
+  TempDir with, without;
+  mkbase::Options o = Small(4, 300);
+  auto a = mkbase::WriteSampleBase(RealFileSystem(), with.path(), o);
+  o.domain.clear();
+  auto b = mkbase::WriteSampleBase(RealFileSystem(), without.path(), o);
+  ASSERT_TRUE(a.ok() && b.ok());
+  int domains = 0;
+  for (std::size_t n = 0; n < a->msgids.size(); ++n) {
+    domains += a->msgids[n].find("@fidonet ") != std::string::npos;
+  }
+  for (const std::string& id : b->msgids) {
+    EXPECT_EQ(id.find('@'), std::string::npos) << id;
+    EXPECT_NE(id.find(' '), std::string::npos) << id;  // address, blank, serial
+  }
+  EXPECT_GT(domains, 30);
+}
+
 bool FromHandle(const std::string& name) {
   const auto p = name.find(' ');
   return p == std::string::npos || name.size() == p + 2 ||

@@ -119,7 +119,8 @@ class Generator {
     char serial[16];
     std::snprintf(serial, sizeof serial, "%08x", static_cast<unsigned>(rng_.Next()));
     std::string id = a.Text();
-    if (rng_.Percent(30)) {
+    // Without a domain the address stands alone.
+    if (rng_.Percent(30) && !o_.domain.empty()) {
       id += "@" + o_.domain;
     }
     return id + " " + serial;
