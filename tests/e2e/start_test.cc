@@ -187,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     Terms, NoTerminalTest,
     ::testing::Values(NoTerminalCase{"TermUnset", "-u TERM", "", "TERM"},
                       NoTerminalCase{"TermUnknown", "TERM=tessel-nonesuch", "", "tessel-nonesuch"},
+                      NoTerminalCase{"TermDumb", "TERM=dumb", "", "dumb"},
                       NoTerminalCase{"InputNotATerminal", "", "</dev/null", "terminal"},
                       NoTerminalCase{"OutputNotATerminal", "", ">", "terminal"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
