@@ -1,6 +1,7 @@
 // Automatic scrolling through the list until a key other than a speed digit
 // is pressed.
 #include <algorithm>
+#include <cstdint>
 
 #include "app/core/context.h"
 #include "app/core/log.h"
@@ -36,9 +37,17 @@ void MainScreen::AutoScroll(bool down) {
     if (!ctx_.input.KeyWaiting()) {
       SetBar(true);
       screen.Present();
-      ctx_.input.Wait(delay);
-      if (ctx_.input.BreakRequested())
-        FatalError(ctx_, "Control-Break was pressed");
+      // The step lasts its whole delay: mouse motion wakes the wait but
+      // must not speed the scrolling up; only a key ends it early.
+      const std::uint64_t deadline = ctx_.clock.MonotonicMs() + static_cast<std::uint64_t>(delay);
+      for (std::uint64_t now = ctx_.clock.MonotonicMs(); now < deadline;
+           now = ctx_.clock.MonotonicMs()) {
+        ctx_.input.Wait(static_cast<int>(deadline - now));
+        if (ctx_.input.BreakRequested())
+          FatalError(ctx_, "Control-Break was pressed");
+        if (ctx_.input.KeyWaiting())
+          break;
+      }
       SetBar(false);
       return false;
     }

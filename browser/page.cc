@@ -343,6 +343,8 @@ void MainScreen::ShowSearchStatus() {
 
 void MainScreen::ShowScanNumber(long msgnum) {
   ctx_.screen.WriteAt(66, kScreenRows, Right5(msgnum), ctx_.colours().StatusColour);
+  // Scans do not wait, so the number reaches the terminal only from here.
+  ctx_.screen.PresentThrottled();
 }
 
 }  // namespace tessel

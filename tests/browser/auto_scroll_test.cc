@@ -25,6 +25,26 @@ TEST(AutoScrollTest, DigitSetsTheDelayAndEscStopsWhereItIs) {
   EXPECT_EQ(session.Text(66, 25, 5), "  100");
 }
 
+// Mouse reports wake the wait of a step; the step must still last its delay.
+TEST(AutoScrollTest, MouseMotionDoesNotSpeedItUp) {
+  auto run = [](bool with_mouse) {
+    BrowserSession session(PlainHeaders(100));
+    session.keys().Key(key::kCtrlPgDn);
+    if (with_mouse) {
+      for (int row = 5; row < 15; ++row) {
+        MouseState motion;
+        motion.col0 = 10;
+        motion.row0 = row;
+        session.keys().Mouse(motion);
+      }
+    }
+    session.keys().DelayMs(1000).Key(key::kEsc);
+    EXPECT_FALSE(session.Run());
+    return std::pair(session.RowNumber(2), session.clock().MonotonicMs());
+  };
+  EXPECT_EQ(run(true), run(false));
+}
+
 TEST(AutoScrollTest, AtTheEndTheBarWalksDownAndScrollingEndsByItself) {
   BrowserSession session(PlainHeaders(30));
   session.keys().Key(key::kCtrlPgDn);
