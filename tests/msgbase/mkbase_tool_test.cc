@@ -49,14 +49,21 @@ TEST(MkbaseToolTest, HelpNamesEveryOption) {
 TEST(MkbaseToolTest, BadArgumentsAreRefused) {
   testing::TempDir dir;
   const char* kBad[] = {
-      "",          "--messages 0 ", "--messages 40000 ", "--folders 201 ", "--address 2:2490 ",
-      "--seed x ", "--bogus ",      "--messages "};
+      "",          "--messages 0 ", "--messages 40000 ", "--folders 201 ",    "--address 2:2490 ",
+      "--seed x ", "--bogus ",      "--messages ",       "--seed 4294967296 "};
   for (const char* bad : kBad) {
     const Output out = RunTool(std::string(bad) + (std::string(bad).empty() ? "" : dir.path()));
     EXPECT_EQ(out.status, 2) << bad;
     EXPECT_NE(out.text.find("tessel-mkbase: "), std::string::npos) << bad;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("MSGHDR.BBS")));
+}
+
+TEST(MkbaseToolTest, EverySeedOf32BitsIsTaken) {
+  testing::TempDir dir;
+  const Output out = RunTool("--seed 4294967295 --messages 3 " + dir.path());
+  EXPECT_EQ(out.status, 0) << out.text;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("MSGHDR.BBS")));
 }
 
 TEST(MkbaseToolTest, WritesTheBaseWithTheGivenOptions) {

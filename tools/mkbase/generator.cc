@@ -584,7 +584,7 @@ for it and an empty netmail directory into DIRECTORY (made when missing).
 The same options and seed always give the same bytes.
 
 Options:
-  --seed N            seed of the generator (default 1)
+  --seed N            seed of the generator, 0 .. 4294967295 (default 1)
   --messages N        number of messages, 1 .. 32767 (default 500)
   --folders N         defined folders 1 .. N, 1 .. 200 (default 12);
                       folder 1 holds the netmail

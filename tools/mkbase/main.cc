@@ -1,5 +1,6 @@
 // tessel-mkbase: writes a sample Hudson base, its INI file and a netmail
 // directory for the tests, the demo and the benchmarks.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,25 @@ bool ParseInt(std::string_view text, int* out) {
     v = v * 10 + (c - '0');
   }
   *out = v;
+  return true;
+}
+
+// A seed: any 32-bit unsigned number.
+bool ParseSeed(std::string_view text, std::uint32_t* out) {
+  if (text.empty() || text.size() > 10) {
+    return false;
+  }
+  std::uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (v > 0xFFFFFFFFu) {
+    return false;
+  }
+  *out = static_cast<std::uint32_t>(v);
   return true;
 }
 
@@ -75,11 +95,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--no-scan-cases") {
       o.scan_cases = false;
     } else if (arg == "--seed") {
-      int seed = 0;
-      if (!value(&v) || !ParseInt(v, &seed)) {
-        return Fail("--seed needs a number");
+      if (!value(&v) || !ParseSeed(v, &o.seed)) {
+        return Fail("--seed needs a number 0 .. 4294967295");
       }
-      o.seed = static_cast<std::uint32_t>(seed);
     } else if (arg == "--messages") {
       if (!value(&v) || !ParseInt(v, &o.messages)) {
         return Fail("--messages needs a number");
