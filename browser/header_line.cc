@@ -25,6 +25,10 @@ std::string NumberField(long msgnum, bool hexnumbers) {
   if (hexnumbers)
     return " " + HexWord(static_cast<std::uint16_t>(msgnum));
   std::string digits = std::to_string(msgnum);
+  // A damaged number of -10000 or below does not fit: the field keeps its
+  // five columns (the next one holds a mark) and shows that it overflowed.
+  if (digits.size() > 5)
+    return "*****";
   if (digits.size() < 5)
     digits.insert(0, 5 - digits.size(), ' ');
   return digits;

@@ -140,8 +140,15 @@ struct NumberCase {
 
 TEST(HeaderLineTest, NumberFieldAndReadBackInBothBases) {
   const NumberCase cases[] = {
-      {255, true, " 00FF", 255},     {255, false, "  255", 255}, {32767, false, "32767", 32767},
-      {32767, true, " 7FFF", 32767}, {1, false, "    1", 1},     {10, true, " 000A", 10},
+      {255, true, " 00FF", 255},
+      {255, false, "  255", 255},
+      {32767, false, "32767", 32767},
+      {32767, true, " 7FFF", 32767},
+      {1, false, "    1", 1},
+      {10, true, " 000A", 10},
+      // Damaged numbers: the field keeps its five columns; none reads as a message.
+      {-9999, false, "-9999", -9999},
+      {-32768, false, "*****", 0},
   };
   for (const NumberCase& c : cases) {
     EXPECT_EQ(NumberField(c.msgnum, c.hex), c.field) << c.msgnum;
