@@ -9,6 +9,7 @@
 #include "app/core/context.h"
 #include "app/core/log.h"
 #include "app/core/main_loop.h"
+#include "app/core/rebuild_reporter.h"
 #include "app/help_screen.h"
 #include "app/ini_reader.h"
 #include "app/setup_reader.h"
@@ -211,20 +212,6 @@ void PrepareSwapping(Context& ctx) {
   ctx.swap_available = true;
 }
 
-// Reports of the exit rebuild go to the log and the alarm.
-class FrameReporter : public RebuildReporter {
- public:
-  explicit FrameReporter(Context& ctx) : ctx_(ctx) {}
-  void Log(std::string_view text) override { LogLine(ctx_, text); }
-  void Alarm() override {
-    if (SoundsAllowed(ctx_))
-      AlarmSound(ctx_);
-  }
-
- private:
-  Context& ctx_;
-};
-
 // The fatal text of a run-time failure that reached the main routine.
 std::string FailureText(std::exception_ptr failure) {
   try {
@@ -272,7 +259,7 @@ void FinishRun(Context& ctx) {
       if (!opened.ok())
         FatalError(ctx, opened.message());
     }
-    FrameReporter reporter(ctx);
+    ProgramRebuildReporter reporter(ctx);
     const Status rebuilt = RebuildIndexFilesShown(ctx.fs, ctx.settings.base_dir, header, ctx.screen,
                                                   ctx.keyboard, reporter, ctx.desktop);
     if (!rebuilt.ok())

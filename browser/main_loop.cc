@@ -2,6 +2,7 @@
 // handed back by the menu) per turn, the toggles handled right here, and the
 // exit sequence.
 #include "app/core/main_loop.h"
+#include "app/core/rebuild_reporter.h"
 
 #include <memory>
 
@@ -40,20 +41,6 @@ std::optional<MsgInfo> ReadMsgInfo(FileSystem& fs, const std::string& path, bool
     return std::nullopt;
   return *info;
 }
-
-// The rebuild's reports go to the log and the alarm of the program.
-class Reporter : public RebuildReporter {
- public:
-  explicit Reporter(Context& ctx) : ctx_(ctx) {}
-  void Log(std::string_view text) override { LogLine(ctx_, text); }
-  void Alarm() override {
-    if (SoundsAllowed(ctx_))
-      AlarmSound(ctx_);
-  }
-
- private:
-  Context& ctx_;
-};
 
 class MainLoop {
  public:
@@ -335,7 +322,7 @@ void MainLoop::HexDumpOfHeader() {
 }
 
 void MainLoop::RebuildIndex() {
-  Reporter reporter(ctx_);
+  ProgramRebuildReporter reporter(ctx_);
   Status st = RebuildIndexFilesShown(ctx_.fs, ctx_.settings.base_dir, *ctx_.header_file,
                                      ctx_.screen, ctx_.keyboard, reporter, page_.MainImage());
   if (!st.ok())

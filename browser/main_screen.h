@@ -129,6 +129,8 @@ class MainScreen : public ListControl {
   void FollowFolder();
 
  private:
+  // Next or previous tagged message from the current one.
+  void StepToTagged(bool forward);
   // Draws the page that starts with the node into the back buffer and
   // makes it the main-screen image.
   void DrawPageFrom(NodeId node);

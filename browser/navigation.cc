@@ -266,35 +266,23 @@ void MainScreen::FollowReply(bool next) {
 }
 
 void MainScreen::NextTagged() {
-  const MsgList& list = ctx_.list;
-  if (list.CountTags() == 0) {
-    Complain("Sorry, there are no tagged messages.");
-    return;
-  }
-  NodeId n = current_ == kNoNode ? list.first() : list.Next(current_);
-  while (n != kNoNode && list[n].tag == 0)
-    n = list.Next(n);
-  if (n == kNoNode) {
-    Complain("No more tagged messages.");
-    return;
-  }
-  LocateNode(n);
-  MainToScreen();
-  current_ = NodeOnRow(row_);
-  if (current_ != kNoNode)
-    ctx_.list.set_current(current_);
-  FollowFolder();
+  StepToTagged(true);
 }
 
 void MainScreen::PreviousTagged() {
+  StepToTagged(false);
+}
+
+void MainScreen::StepToTagged(bool forward) {
   const MsgList& list = ctx_.list;
   if (list.CountTags() == 0) {
     Complain("Sorry, there are no tagged messages.");
     return;
   }
-  NodeId n = current_ == kNoNode ? list.last() : list.Prev(current_);
+  auto step = [&](NodeId n) { return forward ? list.Next(n) : list.Prev(n); };
+  NodeId n = current_ == kNoNode ? (forward ? list.first() : list.last()) : step(current_);
   while (n != kNoNode && list[n].tag == 0)
-    n = list.Prev(n);
+    n = step(n);
   if (n == kNoNode) {
     Complain("No more tagged messages.");
     return;
