@@ -117,6 +117,12 @@ class ScriptedInput : public InputSource {
   ScriptedInput& Break() {
     return Then([this] { break_ = true; });
   }
+  bool TerminalGone() override { return gone_; }
+  // Scripts a hang-up: from the next wait on, the terminal is gone and a
+  // break is reported.
+  ScriptedInput& HangUp() {
+    return Then([this] { gone_ = break_ = true; });
+  }
   int parked_col0() const { return parked_col0_; }
   int parked_row0() const { return parked_row0_; }
 
@@ -151,6 +157,7 @@ class ScriptedInput : public InputSource {
   int flushes_ = 0;
   int discarded_ = 0;
   bool break_ = false;
+  bool gone_ = false;
 };
 
 }  // namespace tessel

@@ -52,6 +52,10 @@ class InputSource {
   // keyboard readers check it after every wait and end the run through the
   // fatal-error path.
   virtual bool BreakRequested() const { return false; }
+
+  // The terminal went away (hung up, its input ended): nobody can see the
+  // screen or type any more, so pauses meant for the reader are pointless.
+  virtual bool TerminalGone() { return false; }
 };
 
 }  // namespace tessel

@@ -44,6 +44,7 @@ class CursesTerminal final : public Terminal {
   void ClearPresses(bool right) override { input_->ClearPresses(right); }
   void ParkPointer(int col0, int row0) override { input_->ParkPointer(col0, row0); }
   bool BreakRequested() const override { return input_->BreakRequested(); }
+  bool TerminalGone() override { return input_->TerminalGone(); }
 
   void SetMouseReporting(bool on) override;
   int Rows() const override { return rows_; }

@@ -38,6 +38,15 @@ bool TerminalInput::BreakRequested() const {
   return break_key_ || hung_up_ || (signals_ != nullptr && signals_->BreakRequested());
 }
 
+bool TerminalInput::TerminalGone() {
+  if (hung_up_)
+    return true;
+  pollfd fd{fd_, 0, 0};  // POLLHUP and POLLERR are reported unasked
+  if (poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+    HangUp();
+  return hung_up_;
+}
+
 bool TerminalInput::Wait(int timeout_ms) {
   const bool forever = timeout_ms < 0;
   const std::uint64_t deadline =

@@ -42,6 +42,9 @@ class TerminalInput : public InputSource {
   // Ctrl-\ typed, SIGINT/SIGTERM/SIGHUP/SIGQUIT received, or the terminal
   // hung up (its input ended).
   bool BreakRequested() const override;
+  // Looks at the terminal once more (without reading), so a hang-up that
+  // came with the break signal is seen before anything waits for a reader.
+  bool TerminalGone() override;
 
   // Forgets a half-read sequence and waiting keys without reading (after a
   // child program had the terminal).

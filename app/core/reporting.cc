@@ -78,7 +78,10 @@ void FatalError(Context& ctx, std::string_view message) {
   if (!closed || SoundsAllowed(ctx))
     AlarmSound(ctx);
   ctx.screen.Present();
-  ctx.clock.SleepMs(kFatalPauseMs);
+  // The pause lets the message be read; with the terminal gone no one can,
+  // and a hung-up session should end at once.
+  if (!ctx.input.TerminalGone())
+    ctx.clock.SleepMs(kFatalPauseMs);
   ExitSummary(ctx);
 }
 

@@ -84,6 +84,25 @@ TEST(FatalError, AfterTheLogHeaderItIsLogged) {
   EXPECT_EQ(CountLines(log), 5);
 }
 
+// With the terminal hung up nobody reads the message: the run ends without
+// the reader's pause, and the log says so.
+TEST(FatalError, WithTheTerminalGoneTheRunEndsWithoutThePause) {
+  ProgramHarness h;
+  WithLogFile(h);
+  ASSERT_TRUE(h.StartUp({"-log"}));
+  h.input().HangUp();
+  h.input().Wait(0);
+  ASSERT_TRUE(h.input().TerminalGone());
+  try {
+    FatalError(h.ctx(), "Control-Break was pressed");
+    FAIL() << "FatalError returned";
+  } catch (const RunEnded&) {
+  }
+  EXPECT_EQ(h.MessageLine(), "Control-Break was pressed");
+  const std::string log = h.ReadText("fd.log");
+  EXPECT_NE(log.find("+ 10:00:00  Finished after 1 second.\r\n"), std::string::npos) << log;
+}
+
 TEST(FatalError, AlarmWhenTheHeaderFileClosesOnlyIfSoundsAreAllowed) {
   for (bool quiet : {false, true}) {
     SCOPED_TRACE(quiet ? "quiet" : "sounds allowed");

@@ -112,6 +112,12 @@ class PtyChild {
     EXPECT_EQ(n, static_cast<ssize_t>(bytes.size()));
   }
 
+  // The line drops: the terminal's side is closed.
+  void HangUp() {
+    close(master_);
+    master_ = -1;
+  }
+
   void Resize(int cols, int rows) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(cols);
@@ -228,6 +234,22 @@ int ShowBoxAndReadKey(int report) {
   terminal->reset();
   Say(report,
       std::string(woke ? "woke" : "timeout") + " key " + KeyText(key) + (brk ? " break" : ""));
+  return 0;
+}
+
+// Waits for a break and tells whether the terminal is still there.
+int WaitForBreakAndLookAtTheTerminal(int report) {
+  auto terminal = OpenTerminal();
+  if (!terminal) {
+    Say(report, "open failed: " + terminal.message());
+    return 1;
+  }
+  Say(report, "ready");
+  (*terminal)->Wait(5000);
+  const bool brk = (*terminal)->BreakRequested();
+  const bool gone = (*terminal)->TerminalGone();
+  terminal->reset();
+  Say(report, std::string(brk ? "break" : "no break") + (gone ? " gone" : " there"));
   return 0;
 }
 
@@ -399,6 +421,21 @@ TEST(TerminalPty, ControlBreakFromTheKeyAndFromSignals) {
     EXPECT_EQ(child.Report(), "woke key none break") << row.name;
     EXPECT_EQ(child.Finish(), 0) << row.name;
     EXPECT_TRUE(CookedModes(child.Modes())) << row.name;
+  }
+}
+
+// A break from a signal leaves the terminal there; a dropped line is gone.
+TEST(TerminalPty, OnlyADroppedLineIsATerminalGone) {
+  for (bool drop : {false, true}) {
+    PtyChild child(80, 25, "xterm-256color", WaitForBreakAndLookAtTheTerminal);
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.Report(), "ready");
+    if (drop)
+      child.HangUp();
+    else
+      kill(child.pid(), SIGHUP);
+    EXPECT_EQ(child.Report(), drop ? "break gone" : "break there");
+    EXPECT_EQ(child.Finish(), 0);
   }
 }
 
@@ -707,6 +744,20 @@ TEST_F(TerminalInputTest, ControlBackslashAndHangUpRequestBreak) {
   // No release can come any more: a button held then is up.
   EXPECT_FALSE(input.Mouse().left);
   EXPECT_EQ(input.Mouse().left_presses, 0);
+}
+
+// A break request alone leaves the terminal there; a dropped line is seen
+// when asked, even before any wait read it.
+TEST_F(TerminalInputTest, TerminalGoneOnlyAfterTheLineDropped) {
+  TerminalInput input(fds_[0]);
+  Type("\x1c");
+  ASSERT_TRUE(input.Wait(-1));
+  EXPECT_TRUE(input.BreakRequested());
+  EXPECT_FALSE(input.TerminalGone());
+  close(fds_[1]);
+  fds_[1] = -1;
+  EXPECT_TRUE(input.TerminalGone());
+  EXPECT_TRUE(input.TerminalGone());
 }
 
 TEST_F(TerminalInputTest, SignalsWakeTheWait) {
