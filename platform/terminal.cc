@@ -246,6 +246,35 @@ std::string TooSmallNotice(int cols, int rows) {
          std::to_string(rows) + ").";
 }
 
+std::vector<std::string> WrapNotice(const std::string& notice, int width) {
+  const std::size_t w = static_cast<std::size_t>(std::max(width, 1));
+  std::vector<std::string> wrapped;
+  std::string line;
+  std::size_t at = 0;
+  while (at < notice.size()) {
+    std::size_t end = notice.find(' ', at);
+    if (end == std::string::npos)
+      end = notice.size();
+    std::string word = notice.substr(at, end - at);
+    at = end + 1;
+    while (word.size() > w) {  // cut a word that no line can hold
+      if (!line.empty())
+        wrapped.push_back(std::move(line));
+      line.clear();
+      wrapped.push_back(word.substr(0, w));
+      word.erase(0, w);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > w) {
+      wrapped.push_back(std::move(line));
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty())
+    wrapped.push_back(std::move(line));
+  return wrapped;
+}
+
 Result<std::unique_ptr<Terminal>> OpenTerminal(const TerminalOptions& options) {
   std::string term = options.term;
   if (term.empty()) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/input.h"
@@ -38,5 +39,8 @@ Result<std::unique_ptr<Terminal>> OpenTerminal(const TerminalOptions& options = 
 
 // The line shown instead of the screen while the terminal is too small.
 std::string TooSmallNotice(int cols, int rows);
+// The notice broken at blanks into lines of at most width characters (a
+// word longer than that is cut), so a narrow terminal still shows its size.
+std::vector<std::string> WrapNotice(const std::string& notice, int width);
 
 }  // namespace tessel

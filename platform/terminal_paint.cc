@@ -40,9 +40,11 @@ void CursesTerminal::CheckSize(bool force_redraw) {
 }
 
 void CursesTerminal::ShowNotice() {
-  std::string notice = TooSmallNotice(cols_, rows_);
+  const std::vector<std::string> wrapped =
+      WrapNotice(TooSmallNotice(cols_, rows_), std::max(cols_ - 1, 1));
   attrset(A_NORMAL);
-  mvaddnstr(0, 0, notice.c_str(), std::max(cols_ - 1, 1));
+  for (std::size_t row = 0; row < wrapped.size() && static_cast<int>(row) < rows_; ++row)
+    mvaddstr(static_cast<int>(row), 0, wrapped[row].c_str());
   curs_set(0);
   wnoutrefresh(stdscr);
   doupdate();

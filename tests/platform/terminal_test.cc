@@ -439,11 +439,31 @@ TEST(TerminalPty, OnlyADroppedLineIsATerminalGone) {
   }
 }
 
+// However narrow the terminal, the notice shows whole, broken at blanks.
+TEST(TerminalNotice, WrapsAtBlanksToTheWidth) {
+  struct Row {
+    int width;
+    std::vector<std::string> lines;
+  };
+  const std::string notice = TooSmallNotice(60, 15);
+  const Row kRows[] = {
+      {79, {notice}},
+      {static_cast<int>(notice.size()), {notice}},
+      {59, {"Tessel needs a terminal of at least 80x25 characters (now", "60x15)."}},
+      {20, {"Tessel needs a", "terminal of at least", "80x25 characters", "(now 60x15)."}},
+      {5,
+       {"Tesse", "l", "needs", "a", "termi", "nal", "of at", "least", "80x25", "chara", "cters",
+        "(now", "60x15", ")."}},
+  };
+  for (const Row& row : kRows)
+    EXPECT_EQ(WrapNotice(notice, row.width), row.lines) << row.width;
+}
+
 TEST(TerminalPty, SmallTerminalShowsANoticeUntilResized) {
   PtyChild child(60, 20, "xterm-256color", ShowBoxAndReadKey);
   ASSERT_TRUE(child.started());
   ASSERT_EQ(child.Report(), "ready 60x20 colour");
-  ASSERT_TRUE(child.ReadUntil(TooSmallNotice(60, 20).substr(0, 59))) << child.output();
+  ASSERT_TRUE(child.ReadUntil("60x20).")) << child.output();
   EXPECT_EQ(child.output().find("Tessel needs"), child.output().find("Tessel"));  // no image yet
   std::size_t mark = child.output().size();
   child.Resize(80, 25);
