@@ -1,8 +1,9 @@
-// Breaking off a run: Ctrl-\ and the signals INT, TERM and HUP end the program
-// through the fatal-error path with the terminal restored; Ctrl-C is an
-// ordinary key and ends nothing.
+// Breaking off a run: Ctrl-\ and the signals INT, TERM and HUP end the
+// program through the fatal-error path with the terminal restored; a
+// terminal that hangs up ends it too; Ctrl-C is an ordinary key.
 #include <signal.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -40,6 +41,20 @@ INSTANTIATE_TEST_SUITE_P(Ways, BreakTest,
                                            BreakCase{"SigTerm", SIGTERM},
                                            BreakCase{"SigHup", SIGHUP}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+class HangUpTest : public E2eTest {};
+
+TEST_F(HangUpTest, ClosedTerminalEndsTheRunAndLeavesTheBaseAlone) {
+  MakeBase();
+  const auto files_before = DirectorySnapshot(base_dir());
+  auto shell = StartOnBase();
+  int pid = ChildNamed(shell->PanePid(), "tessel");
+  ASSERT_GT(pid, 0);
+  shell->KillPane();
+  EXPECT_TRUE(WaitProcessEnded(pid, std::chrono::seconds(15)))
+      << "tessel still runs after its terminal hung up";
+  EXPECT_EQ(DirectorySnapshot(base_dir()), files_before) << "the base was changed";
+}
 
 class CtrlCTest : public E2eTest {};
 

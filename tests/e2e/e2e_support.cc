@@ -186,6 +186,18 @@ double ProcessCpuSeconds(int pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+bool WaitProcessEnded(int pid, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::vector<std::string> fields =
+        StatFields(ReadWholeFile("/proc/" + std::to_string(pid) + "/stat"), nullptr);
+    if (fields.empty() || fields[0] == "Z" || fields[0] == "X")
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 int ChildNamed(int parent, const std::string& name) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator("/proc", error)) {

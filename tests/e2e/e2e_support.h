@@ -48,6 +48,9 @@ PaneLook ParseEscapes(const std::string& escapes);
 
 // CPU time (user + system) a process has used so far, in seconds.
 double ProcessCpuSeconds(int pid);
+// Waits until process `pid` has ended (gone or a zombie); false after the
+// timeout.
+bool WaitProcessEnded(int pid, std::chrono::milliseconds timeout);
 // The pid of the child of `parent` whose command name is `name`; 0 if none.
 int ChildNamed(int parent, const std::string& name);
 
@@ -64,7 +67,6 @@ class E2eTest : public ::testing::Test {
   static constexpr int kMessages = 300;
 
  protected:
-
   void SetUp() override;
   void TearDown() override;
 

@@ -120,6 +120,10 @@ void TmuxSession::Resize(int width, int height) {
        std::to_string(height));
 }
 
+void TmuxSession::KillPane() {
+  Tmux("kill-pane -t " + target_);
+}
+
 int TmuxSession::PanePid() const {
   std::string out = Tmux("display-message -p -t " + target_ + " '#{pane_dead} #{pane_pid}'");
   if (out.empty() || out[0] == '1')

@@ -32,6 +32,8 @@ class TmuxSession {
   bool WaitGone(const std::string& text,
                 std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
   void Resize(int width, int height);
+  // Closes the pane: its terminal hangs up under the program.
+  void KillPane();
   // pid of the pane's process; 0 when it has ended.
   int PanePid() const;
   bool PaneDead() const;
