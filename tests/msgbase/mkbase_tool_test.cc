@@ -41,7 +41,7 @@ TEST(MkbaseToolTest, HelpNamesEveryOption) {
   EXPECT_EQ(out.status, 0);
   for (const char* option :
        {"--seed", "--messages", "--folders", "--no-scan-cases", "--address", "--user", "--domain",
-        "--ini", "--netmail", "--base-subdir", "--summary", "--help"}) {
+        "--ini", "--netmail", "--log", "--no-log", "--base-subdir", "--summary", "--help"}) {
     EXPECT_NE(out.text.find(option), std::string::npos) << option;
   }
 }
@@ -84,6 +84,22 @@ TEST(MkbaseToolTest, WritesTheBaseWithTheGivenOptions) {
   EXPECT_NE(text.find("user   = Jo Doe\r\n"), std::string::npos);
   EXPECT_NE(text.find("  5 = "), std::string::npos);
   EXPECT_EQ(text.find("  6 = "), std::string::npos);
+}
+
+// Without a logfile line -log would write nothing at all on a new base.
+TEST(MkbaseToolTest, TheIniNamesALogFileUnlessToldNot) {
+  testing::TempDir dir;
+  ASSERT_EQ(RunTool("--messages 30 " + dir.path() + "/a").status, 0);
+  ASSERT_EQ(RunTool("--messages 30 --no-log " + dir.path() + "/b").status, 0);
+  const auto with = testing::ReadBytes(dir.File("a/tessel.ini"));
+  const auto without = testing::ReadBytes(dir.File("b/tessel.ini"));
+  const std::string a(with.begin(), with.end());
+  const std::string b(without.begin(), without.end());
+  EXPECT_NE(
+      a.find("QuickBBS = " + dir.File("a") + "\r\nlogfile  = " + dir.File("a/tessel.log") + "\r\n"),
+      std::string::npos)
+      << a;
+  EXPECT_EQ(b.find("logfile"), std::string::npos);
 }
 
 TEST(BaseFilesTest, RecordCountsAgreeOrNot) {

@@ -594,6 +594,9 @@ Options:
   --domain NAME       network domain (default fidonet; empty: none)
   --ini NAME          INI file name inside DIRECTORY (default tessel.ini)
   --netmail NAME      netmail directory inside DIRECTORY (default netmail)
+  --log NAME          log file that the INI names for -log, inside DIRECTORY
+                      (default tessel.log)
+  --no-log            no logfile line in the INI
   --base-subdir NAME  put the base files into DIRECTORY/NAME instead of
                       DIRECTORY itself
   --summary           print what was written (counts of each kind)

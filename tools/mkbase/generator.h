@@ -45,6 +45,9 @@ struct Options {
   std::string user = "Tessel Sysop";
   std::string ini_name = "tessel.ini";
   std::string netmail_name = "netmail";
+  // Log file named in the INI's logfile line (in the directory); empty: no
+  // line. tessel-mkbase names tessel.log so that -log works on its bases.
+  std::string log_name;
   // Base files go into the directory itself, or into this subdirectory.
   std::string base_subdir;
 };

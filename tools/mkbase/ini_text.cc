@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/files.h"
 #include "tools/mkbase/word_pools.h"
 
 namespace tessel::mkbase {
@@ -42,8 +43,11 @@ std::string IniText(const Options& o, const Summary& s) {
     lines.push_back("domain = " + o.domain);
   }
   lines.insert(lines.end(), {";", ";", "[paths]                    ; section is mandatory",
-                             "netmail  = " + s.netmail_dir, "QuickBBS = " + s.base_dir, ";", ";",
-                             "[folders]                  ; section is mandatory"});
+                             "netmail  = " + s.netmail_dir, "QuickBBS = " + s.base_dir});
+  if (!o.log_name.empty()) {
+    lines.push_back("logfile  = " + JoinPath(DirName(s.ini_path), o.log_name));
+  }
+  lines.insert(lines.end(), {";", ";", "[folders]                  ; section is mandatory"});
   for (int b = 1; b <= o.folders; ++b) {
     lines.push_back(RightAligned(b, 3) + " = " + FolderName(b));
   }

@@ -75,6 +75,7 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   tessel::mkbase::Options o;
+  o.log_name = "tessel.log";  // so that -log works on a new base
   std::string dir;
   bool summary = false;
   for (int i = 1; i < argc; ++i) {
@@ -130,6 +131,13 @@ int main(int argc, char** argv) {
         return Fail("--netmail needs a directory name");
       }
       o.netmail_name = std::string(v);
+    } else if (arg == "--log") {
+      if (!value(&v)) {
+        return Fail("--log needs a file name");
+      }
+      o.log_name = std::string(v);
+    } else if (arg == "--no-log") {
+      o.log_name.clear();
     } else if (arg == "--base-subdir") {
       if (!value(&v)) {
         return Fail("--base-subdir needs a directory name");
