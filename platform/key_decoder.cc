@@ -358,6 +358,17 @@ Step CsiEvent(Bytes in, std::size_t length, std::uint8_t marker, Bytes params, b
   return EmitTermKey(length, it->key, m);
 }
 
+// True when params are the one number of an editing or function key: only
+// then is a '$' rxvt's Shift ending rather than an intermediate byte of a
+// longer sequence (a mode report "CSI 4;2$y") whose tail would leak as typing.
+bool NamesNumberKey(Bytes params) {
+  std::vector<int> nums;
+  if (params.empty() || !ParseNumbers(params, &nums) || nums.size() != 1)
+    return false;
+  return std::any_of(kNumberKeys.begin(), kNumberKeys.end(),
+                     [&](const NumberKey& k) { return k.number == nums[0]; });
+}
+
 // ESC [ at in[start - 2].
 Step ParseCsi(Bytes in, std::size_t start, unsigned mods) {
   std::size_t i = start;
@@ -378,7 +389,8 @@ Step ParseCsi(Bytes in, std::size_t start, unsigned mods) {
   bool intermediates = false;
   for (; i < in.size(); ++i) {
     std::uint8_t c = in[i];
-    if (c == '$' && marker == 0 && !intermediates)
+    if (c == '$' && marker == 0 && !intermediates &&
+        NamesNumberKey(in.subspan(params_begin, i - params_begin)))
       break;  // rxvt's Shift ending
     if (c >= 0x30 && c <= 0x3F)
       continue;  // parameters

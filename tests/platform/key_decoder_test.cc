@@ -321,6 +321,8 @@ const std::vector<Case>& Cases() {
       {"three parameters", "\x1b[3;5;7~", {}},
       {"sub-parameters", "\x1b[12:3~", {}},
       {"intermediate", "\x1b[1 q", {}},
+      {"mode report with a dollar", "\x1b[4;2$y", {}},
+      {"dollar behind no key number", "\x1b[159$! A", {}},
       {"unknown ss3", "\x1bOz", {}},
       {"unknown linux", "\x1b[[F", {}},
       {"mouse with two numbers", "\x1b[<0;10M", {}},
