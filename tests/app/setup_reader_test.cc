@@ -18,12 +18,12 @@ HarnessOptions WithoutIni() {
   return options;
 }
 
-SetupSpec SetupFor(const ProgramHarness& h) {
-  SetupSpec spec;
-  spec.quickbbs = h.base_dir();
-  spec.system_path = h.dir();
-  spec.logfile = h.Path("fd.log");
-  return spec;
+SetupFields SetupFor(const ProgramHarness& h) {
+  SetupFields fields;
+  fields.quickbbs = h.base_dir();
+  fields.system_path = h.dir();
+  fields.logfile = h.Path("fd.log");
+  return fields;
 }
 
 std::vector<FolderSpec> SomeFolders() {
@@ -41,18 +41,18 @@ TEST(SetupReader, TextFieldNeedsACharacterAndItsZero) {
 
 TEST(SetupReader, StartsInTheMailersModeWithItsFields) {
   ProgramHarness h(WithoutIni());
-  SetupSpec spec = SetupFor(h);
-  spec.point = 5;
-  spec.users = {"  tessel sysop  ", "", "Tess Alias"};
-  spec.keyboard_flags = 1;
-  spec.audio_start_hour = 8;
-  spec.audio_start_minute = 15;
-  spec.audio_end_hour = 0;  // means 23:59
-  spec.audio_end_minute = 30;
-  spec.system_name = "Tessel BBS";
-  spec.system_location = "Utrecht";
-  spec.domains = {{1, "fidonet"}, {2, "othernet"}};
-  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+  SetupFields fields = SetupFor(h);
+  fields.point = 5;
+  fields.users = {"  tessel sysop  ", "", "Tess Alias"};
+  fields.keyboard_flags = 1;
+  fields.audio_start_hour = 8;
+  fields.audio_start_minute = 15;
+  fields.audio_end_hour = 0;  // means 23:59
+  fields.audio_end_minute = 30;
+  fields.system_name = "Tessel BBS";
+  fields.system_location = "Utrecht";
+  fields.domains = {{1, "fidonet"}, {2, "othernet"}};
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), fields).ok());
   ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders()).ok());
   ASSERT_TRUE(h.StartUp());
   const Settings& s = h.ctx().settings;
@@ -89,11 +89,11 @@ TEST(SetupReader, StartsInTheMailersModeWithItsFields) {
 
 TEST(SetupReader, OptionalFieldsAndAlternativeNames) {
   ProgramHarness h(WithoutIni());
-  SetupSpec spec = SetupFor(h);
-  spec.netmail = h.Path("netmail") + "\\";
-  spec.semaphore = h.Path("sem");
-  spec.system_name = "Name only";
-  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), spec, "FD.SYS").ok());
+  SetupFields fields = SetupFor(h);
+  fields.netmail = h.Path("netmail") + "\\";
+  fields.semaphore = h.Path("sem");
+  fields.system_name = "Name only";
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), fields, "FD.SYS").ok());
   ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders(), "FOLDER.SYS").ok());
   ASSERT_TRUE(h.StartUp());
   const Settings& s = h.ctx().settings;
@@ -109,10 +109,10 @@ TEST(SetupReader, DosPathsAreMappedAndKeptForWriting) {
   HarnessOptions options = WithoutIni();
   ProgramHarness h(options);
   h.system().env = {{"TESSEL_DRIVE_X", h.dir()}};
-  SetupSpec spec = SetupFor(h);
-  spec.quickbbs = "X:\\base\\";
-  spec.system_path = "X:\\";
-  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+  SetupFields fields = SetupFor(h);
+  fields.quickbbs = "X:\\base\\";
+  fields.system_path = "X:\\";
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), fields).ok());
   ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders()).ok());
   ASSERT_TRUE(h.StartUp());
   EXPECT_EQ(h.ctx().settings.base_dir, h.base_dir());
@@ -143,15 +143,15 @@ TEST(SetupReader, FolderRecordsThatDoNotCount) {
 
 TEST(SetupReader, PrinterSettings) {
   ProgramHarness h(WithoutIni());
-  SetupSpec spec = SetupFor(h);
-  spec.page_width = 132;
-  spec.top_margin = 10;
-  spec.bottom_margin = 10;
-  spec.printer_flags = 1u << 4;
-  spec.printer_init = "\x1b@";
-  spec.flags_off = "off";
-  spec.translations = {{0x84, 'a'}, {0x41, 0x41}, {0x10, 'z'}};
-  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+  SetupFields fields = SetupFor(h);
+  fields.page_width = 132;
+  fields.top_margin = 10;
+  fields.bottom_margin = 10;
+  fields.printer_flags = 1u << 4;
+  fields.printer_init = "\x1b@";
+  fields.flags_off = "off";
+  fields.translations = {{0x84, 'a'}, {0x41, 0x41}, {0x10, 'z'}};
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), fields).ok());
   ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders()).ok());
   ASSERT_TRUE(h.StartUp());
   const PrinterSettings& p = h.ctx().settings.printer;
@@ -172,9 +172,9 @@ TEST(SetupReader, PrinterSettings) {
 
 TEST(SetupReader, NoTranslationWhenEntriesAreZeroOrThemselves) {
   ProgramHarness h(WithoutIni());
-  SetupSpec spec = SetupFor(h);
-  spec.translations = {{0x41, 0x41}, {0x84, 0}};
-  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+  SetupFields fields = SetupFor(h);
+  fields.translations = {{0x41, 0x41}, {0x84, 0}};
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), fields).ok());
   ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders()).ok());
   ASSERT_TRUE(h.StartUp());
   EXPECT_FALSE(h.ctx().settings.printer.translates);

@@ -38,13 +38,13 @@ std::string IniWithLog(const ProgramHarness& h) {
   return text;
 }
 
-SetupSpec SetupFor(const ProgramHarness& h) {
-  SetupSpec spec;
-  spec.quickbbs = h.base_dir();
-  spec.system_path = h.dir();
-  spec.netmail = h.Path("netmail");
-  spec.logfile = h.Path("fd.log");
-  return spec;
+SetupFields SetupFor(const ProgramHarness& h) {
+  SetupFields fields;
+  fields.quickbbs = h.base_dir();
+  fields.system_path = h.dir();
+  fields.netmail = h.Path("netmail");
+  fields.logfile = h.Path("fd.log");
+  return fields;
 }
 
 struct FatalCase {
@@ -75,53 +75,53 @@ TEST(StartUpFatal, EachConfigurationAndLoadingError) {
        false},
       {"setup of 14698 bytes",
        [](ProgramHarness& h) {
-         SetupSpec spec = SetupFor(h);
-         spec.size = 14698;
-         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+         SetupFields fields = SetupFor(h);
+         fields.size = 14698;
+         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), fields).ok());
          return "Unexpected size of file " + h.Path("SETUP.FD") + " encountered";
        }},
       {"setup of 14700 bytes",
        [](ProgramHarness& h) {
-         SetupSpec spec = SetupFor(h);
-         spec.size = 14700;
-         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), spec, "FD.SYS").ok());
+         SetupFields fields = SetupFor(h);
+         fields.size = 14700;
+         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), fields, "FD.SYS").ok());
          return "Unexpected size of file " + h.Path("FD.SYS") + " encountered";
        }},
       {"missing fingerprint",
        [](ProgramHarness& h) {
-         SetupSpec spec = SetupFor(h);
-         spec.fingerprint = "Mava";
-         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+         SetupFields fields = SetupFor(h);
+         fields.fingerprint = "Mava";
+         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), fields).ok());
          return "Missing \"Mavo\" fingerprint in " + h.Path("SETUP.FD");
        }},
       {"fingerprint without its zero byte",
        [](ProgramHarness& h) {
-         SetupSpec spec = SetupFor(h);
-         spec.patches = {{4, 'x'}};
-         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+         SetupFields fields = SetupFor(h);
+         fields.patches = {{4, 'x'}};
+         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), fields).ok());
          return "Missing \"Mavo\" fingerprint in " + h.Path("SETUP.FD");
        }},
       {"other version",
        [](ProgramHarness& h) {
-         SetupSpec spec = SetupFor(h);
-         spec.version = 0x0101;
-         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+         SetupFields fields = SetupFor(h);
+         fields.version = 0x0101;
+         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), fields).ok());
          return std::string("Unsupported FrontDoor version in use");
        }},
       {"no QuickBBS path",
        [](ProgramHarness& h) {
-         SetupSpec spec = SetupFor(h);
-         spec.quickbbs.clear();
-         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+         SetupFields fields = SetupFor(h);
+         fields.quickbbs.clear();
+         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), fields).ok());
          return std::string("The QuickBBS path is not defined.");
        }},
       {"QuickBBS path without its zero byte",
        [](ProgramHarness& h) {
-         SetupSpec spec = SetupFor(h);
-         spec.quickbbs.clear();
+         SetupFields fields = SetupFor(h);
+         fields.quickbbs.clear();
          for (std::size_t i = 0; i < 71; ++i)
-           spec.patches.push_back({8311 + i, 'x'});
-         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), spec).ok());
+           fields.patches.push_back({8311 + i, 'x'});
+         EXPECT_TRUE(WriteSetupFile(h.files(), h.dir(), fields).ok());
          return std::string("The QuickBBS path is not defined.");
        }},
       {"INI that cannot be opened",

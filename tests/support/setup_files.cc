@@ -35,7 +35,7 @@ Result<std::string> Write(FileSystem& fs, const std::string& dir, const std::str
 
 }  // namespace
 
-std::vector<std::uint8_t> SetupBytes(const SetupSpec& s) {
+std::vector<std::uint8_t> SetupBytes(const SetupFields& s) {
   std::vector<std::uint8_t> b(kSetupSize, 0);
   std::copy_n(s.fingerprint.begin(), std::min<std::size_t>(s.fingerprint.size(), 5), b.begin());
   PutU16(b, setup::kVersion, s.version);
@@ -110,9 +110,9 @@ std::vector<std::uint8_t> FolderBytes(const std::vector<FolderSpec>& folders) {
   return b;
 }
 
-Result<std::string> WriteSetupFile(FileSystem& fs, const std::string& dir, const SetupSpec& spec,
-                                   const std::string& name) {
-  return Write(fs, dir, name, SetupBytes(spec));
+Result<std::string> WriteSetupFile(FileSystem& fs, const std::string& dir,
+                                   const SetupFields& fields, const std::string& name) {
+  return Write(fs, dir, name, SetupBytes(fields));
 }
 
 Result<std::string> WriteFolderFile(FileSystem& fs, const std::string& dir,

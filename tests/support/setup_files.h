@@ -23,7 +23,7 @@ struct SetupDomain {
   std::string name;
 };
 
-struct SetupSpec {
+struct SetupFields {
   std::string fingerprint = "Mavo";  // written with its zero byte (5 bytes)
   std::uint16_t version = 0x0100;
   std::string logfile;
@@ -57,13 +57,13 @@ struct FolderSpec {
 };
 
 // The setup record's bytes.
-std::vector<std::uint8_t> SetupBytes(const SetupSpec& spec);
+std::vector<std::uint8_t> SetupBytes(const SetupFields& fields);
 // The folder file's bytes, one record per folder.
 std::vector<std::uint8_t> FolderBytes(const std::vector<FolderSpec>& folders);
 
 // Writes dir/SETUP.FD (or another name) and returns its path.
-Result<std::string> WriteSetupFile(FileSystem& fs, const std::string& dir, const SetupSpec& spec,
-                                   const std::string& name = "SETUP.FD");
+Result<std::string> WriteSetupFile(FileSystem& fs, const std::string& dir,
+                                   const SetupFields& fields, const std::string& name = "SETUP.FD");
 Result<std::string> WriteFolderFile(FileSystem& fs, const std::string& dir,
                                     const std::vector<FolderSpec>& folders,
                                     const std::string& name = "FOLDER.FD");
