@@ -164,15 +164,7 @@ KeyCode MainLoop::Turn() {
     if (ctx_.keyboard.MouseReset()) {
       command_ = ctx_.keyboard.ReadCommandKey(1, kFirstListRow);
     } else {
-      const KeyRead read = ctx_.keyboard.ReadKeyFromSet(keys_);
-      // Characters above 127 share their codes with the extended keys (the
-      // code page 437 letter 90h reads as Alt-Q): a typed character is never
-      // one of those keys, and the reader's beep tells it is no command.
-      command_ = read.code;
-      if (!read.extended && read.code > 127) {
-        ctx_.keyboard.Beep();
-        command_ = 0;
-      }
+      command_ = ctx_.keyboard.ReadCommandFromSet(keys_);
     }
     if (!keys_.Has(command_))
       command_ = 0;

@@ -63,19 +63,37 @@ BiosKey Keyboard::NextKey() {
   }
 }
 
-KeyRead Keyboard::ReadKeyFromSet(const KeySet& keys) {
+namespace {
+
+// Letters above 127 share their codes with the extended keys (90h would read
+// as Alt-Q): typed text is never a command.
+bool TypedHighLetter(const BiosKey& key) {
+  return !key.extended() && key.ch > 127;
+}
+
+}  // namespace
+
+KeyRead Keyboard::ReadFromSet(const KeySet& keys, bool commands) {
   FlushKeyboard();
   KeyRead read;
   for (;;) {
     const BiosKey key = NextKey();
     read.extended = key.extended();
     read.code = read.extended ? ExtendedCode(key.scan) : UpperCase(key.ch);
-    if (keys.Has(read.code))
+    if (keys.Has(read.code) && !(commands && TypedHighLetter(key)))
       break;
     Beep();
   }
   FlushKeyboard();
   return read;
+}
+
+KeyRead Keyboard::ReadKeyFromSet(const KeySet& keys) {
+  return ReadFromSet(keys, false);
+}
+
+KeyCode Keyboard::ReadCommandFromSet(const KeySet& commands) {
+  return ReadFromSet(commands, true).code;
 }
 
 std::optional<KeyCode> Keyboard::MouseKey(int park_col, int park_row) {
@@ -131,9 +149,7 @@ KeyCode Keyboard::ReadCommandKey(int park_col, int park_row) {
     }
     if (std::optional<BiosKey> key = input_.TakeKey()) {
       if (!key->extended()) {
-        // Letters above 127 share their codes with the extended keys (90h
-        // would read as Alt-Q): typed text is never a command.
-        if (key->ch > 127) {
+        if (TypedHighLetter(*key)) {
           Beep();
           continue;
         }

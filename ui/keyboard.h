@@ -29,6 +29,9 @@ class Keyboard {
   // Flushes, reads until a key of the set comes (others beep), flushes.
   // Ordinary keys are upper-cased (a-z only).
   KeyRead ReadKeyFromSet(const KeySet& keys);
+  // ReadKeyFromSet for a set of commands: a typed letter above 127 is no
+  // command even where its code is that of an extended key in the set.
+  KeyCode ReadCommandFromSet(const KeySet& commands);
   // The mouse-aware reader of the main screen and the menu.
   KeyCode ReadCommandKey(int park_col, int park_row);
   // One key, no flush, case kept; a lone character 0 comes back as 0.
@@ -73,6 +76,8 @@ class Keyboard {
  private:
   // Presents the live screen, blocks in the input, then checks for a break.
   bool WaitInput(int timeout_ms);
+  // The set reader; commands: typed letters above 127 count as outside.
+  KeyRead ReadFromSet(const KeySet& keys, bool commands);
   // Calls the break callback when the input reports Control-Break.
   void CheckBreak();
   // The next key, waiting for it without limit.
