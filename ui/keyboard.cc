@@ -23,6 +23,12 @@ bool CommandScan(std::uint8_t s) {
          (s >= 79 && s <= 140);
 }
 
+// Letters above 127 share their codes with the extended keys (90h would read
+// as Alt-Q): typed text is never a command.
+bool TypedHighLetter(const BiosKey& key) {
+  return !key.extended() && key.ch > 127;
+}
+
 }  // namespace
 
 Keyboard::Keyboard(InputSource& input, Screen& screen) : input_(input), screen_(screen) {}
@@ -62,16 +68,6 @@ BiosKey Keyboard::NextKey() {
     WaitInput(-1);
   }
 }
-
-namespace {
-
-// Letters above 127 share their codes with the extended keys (90h would read
-// as Alt-Q): typed text is never a command.
-bool TypedHighLetter(const BiosKey& key) {
-  return !key.extended() && key.ch > 127;
-}
-
-}  // namespace
 
 KeyRead Keyboard::ReadFromSet(const KeySet& keys, bool commands) {
   FlushKeyboard();
