@@ -24,10 +24,7 @@ void MainScreen::AutoScroll(bool down) {
   };
   // Ends the scrolling where it stands: the page stays as it is now.
   auto stop = [&] {
-    MainToScreen();
-    current_ = NodeOnRow(row_);
-    if (current_ != kNoNode)
-      ctx_.list.set_current(current_);
+    TakeHighlighted();
     WriteStatusLine();
   };
   int delay = kSlowestDelayMs;

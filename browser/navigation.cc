@@ -187,10 +187,7 @@ bool MainScreen::LocateMessage(long msgnum) {
   } else {
     LocateNode(node);
   }
-  MainToScreen();
-  current_ = NodeOnRow(row_);
-  if (current_ != kNoNode)
-    ctx_.list.set_current(current_);
+  TakeHighlighted();
   return true;
 }
 
@@ -288,10 +285,7 @@ void MainScreen::StepToTagged(bool forward) {
     return;
   }
   LocateNode(n);
-  MainToScreen();
-  current_ = NodeOnRow(row_);
-  if (current_ != kNoNode)
-    ctx_.list.set_current(current_);
+  TakeHighlighted();
   FollowFolder();
 }
 

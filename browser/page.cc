@@ -206,10 +206,7 @@ void MainScreen::RedrawPage() {
   }
   main_ = back_;
   rows_ = back_rows_;
-  MainToScreen();
-  current_ = NodeOnRow(row_);
-  if (current_ != kNoNode)
-    ctx_.list.set_current(current_);
+  TakeHighlighted();
   WriteStatusLine();
 }
 
