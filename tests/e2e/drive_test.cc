@@ -26,8 +26,8 @@ TEST_F(DriveTest, DrivePrefixInTheIniIsTheDirectoryOfItsVariable) {
 
   auto shell = StartShell(80, 25);
   NoteTerminalSettings(*shell);
-  Run(*shell,
-      TesselLine("TESSEL_INI=" + ShellQuote(dos_ini) + " TESSEL_DRIVE_M=" + ShellQuote(dir())));
+  Run(*shell, TesselLine("TESSEL_INI=" + QuoteForShell(dos_ini) +
+                         " TESSEL_DRIVE_M=" + QuoteForShell(dir())));
   ASSERT_TRUE(shell->WaitFor("F10 Menu")) << shell->Dump();
   shell->SendKeys("M-x");
   ExpectShellRestored(*shell);

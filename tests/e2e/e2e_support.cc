@@ -229,18 +229,6 @@ std::string ReadWholeFile(const std::string& path) {
   return out.str();
 }
 
-std::string ShellQuote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
 void E2eTest::SetUp() {
   if (std::getenv("TESSEL_SKIP_E2E") != nullptr)
     GTEST_SKIP() << "TESSEL_SKIP_E2E is set";
@@ -259,9 +247,9 @@ void E2eTest::TearDown() {
 }
 
 std::string E2eTest::MakeBase(int messages) {
-  std::string command = ShellQuote(BuiltProgram("tools/mkbase/tessel-mkbase")) + " --messages " +
+  std::string command = QuoteForShell(BuiltProgram("tools/mkbase/tessel-mkbase")) + " --messages " +
                         std::to_string(messages) + " --folders 12 --seed 7 " +
-                        ShellQuote(base_dir()) + " >/dev/null";
+                        QuoteForShell(base_dir()) + " >/dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   ini_ = base_dir() + "/tessel.ini";
   EXPECT_TRUE(fs::exists(ini_)) << ini_;
@@ -288,7 +276,8 @@ std::unique_ptr<TmuxSession> E2eTest::StartShell(int width, int height) {
                                                        {"INPUTRC", "/dev/null"},
                                                        {"LANG", "C.UTF-8"}});
   EXPECT_TRUE(shell->WaitFor("e2e$")) << shell->Dump();
-  Run(*shell, "cd " + ShellQuote(dir_) + " && echo ready-$((" + std::to_string(++marker_) + "+1))");
+  Run(*shell,
+      "cd " + QuoteForShell(dir_) + " && echo ready-$((" + std::to_string(++marker_) + "+1))");
   EXPECT_TRUE(shell->WaitFor("ready-" + std::to_string(marker_ + 1))) << shell->Dump();
   return shell;
 }
@@ -300,7 +289,7 @@ void E2eTest::Run(TmuxSession& shell, const std::string& command_line) {
 
 std::string E2eTest::TesselLine(const std::string& prefix, const std::string& args) const {
   // FD would point the program at a mailer's setup; the tests use the INI only.
-  return "env -u FD " + prefix + " " + ShellQuote(BuiltProgram("app/tessel")) +
+  return "env -u FD " + prefix + " " + QuoteForShell(BuiltProgram("app/tessel")) +
          (args.empty() ? "" : " " + args) + "; echo \"rc=$?\"";
 }
 
@@ -310,7 +299,7 @@ std::unique_ptr<TmuxSession> E2eTest::StartOnBase(int width, int height,
     MakeBase();
   auto shell = StartShell(width, height);
   NoteTerminalSettings(*shell);
-  Run(*shell, TesselLine("TESSEL_INI=" + ShellQuote(ini_) + " " + extra_env));
+  Run(*shell, TesselLine("TESSEL_INI=" + QuoteForShell(ini_) + " " + extra_env));
   if (width >= 80 && height >= 25) {
     EXPECT_TRUE(shell->WaitFor("F10 Menu")) << shell->Dump();
   }
@@ -320,8 +309,9 @@ std::unique_ptr<TmuxSession> E2eTest::StartOnBase(int width, int height,
 std::string E2eTest::SaveStty(TmuxSession& shell, const std::string& name) {
   std::string path = dir_ + "/" + name;
   int mark = ++marker_;
-  Run(shell, "stty -g > " + ShellQuote(path) + " && stty -a > " + ShellQuote(path + ".words") +
-                 " && echo saved-$((" + std::to_string(mark) + "+1))");
+  Run(shell, "stty -g > " + QuoteForShell(path) + " && stty -a > " +
+                 QuoteForShell(path + ".words") + " && echo saved-$((" + std::to_string(mark) +
+                 "+1))");
   EXPECT_TRUE(shell.WaitFor("saved-" + std::to_string(mark + 1))) << shell.Dump();
   return ReadWholeFile(path);
 }

@@ -4,6 +4,8 @@
 // shows (text cells and their attributes) and of the process's CPU time.
 #pragma once
 
+#include "platform/paths.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -57,9 +59,6 @@ int ChildNamed(int parent, const std::string& name);
 // Every file below dir with its content, to show that nothing was touched.
 std::map<std::string, std::string> DirectorySnapshot(const std::string& dir);
 std::string ReadWholeFile(const std::string& path);
-
-// Quotes a text for /bin/sh and bash.
-std::string ShellQuote(const std::string& text);
 
 class E2eTest : public ::testing::Test {
  public:

@@ -14,8 +14,8 @@ class InstallTest : public E2eTest {
  protected:
   // Installs this build under dir()/prefix; false when cmake fails.
   bool Install() {
-    std::string command = "cmake --install " + ShellQuote(TESSEL_BINARY_DIR) + " --prefix " +
-                          ShellQuote(prefix()) + " >/dev/null 2>&1";
+    std::string command = "cmake --install " + QuoteForShell(TESSEL_BINARY_DIR) + " --prefix " +
+                          QuoteForShell(prefix()) + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
   }
   std::string prefix() const { return dir() + "/prefix"; }
@@ -39,7 +39,7 @@ TEST_F(InstallTest, InstalledProgramOnThePathReadsTheIniBesideIt) {
   std::filesystem::copy_file(ini(), prefix() + "/bin/tessel.ini");
   auto shell = StartShell(80, 25);
   NoteTerminalSettings(*shell);
-  Run(*shell, "env -u TESSEL_INI -u FD PATH=" + ShellQuote(prefix() + "/bin") +
+  Run(*shell, "env -u TESSEL_INI -u FD PATH=" + QuoteForShell(prefix() + "/bin") +
                   ":\"$PATH\" tessel; echo \"rc=$?\"");
   ASSERT_TRUE(shell->WaitFor("F10 Menu")) << shell->Dump();
   char first[8];

@@ -77,7 +77,7 @@ TEST_P(SaveQuestionTest, ToggleThenExitAsksAndTheAnswerDecides) {
   // The next start reads the saved setting; with nothing changed it asks
   // nothing at exit.
   Run(*shell, "clear");
-  Run(*shell, TesselLine("TESSEL_INI=" + ShellQuote(ini())));
+  Run(*shell, TesselLine("TESSEL_INI=" + QuoteForShell(ini())));
   ASSERT_TRUE(shell->WaitFor("F10 Menu")) << shell->Dump();
   EXPECT_TRUE(WaitForCells(*shell, 2, 1, HexColumn(first))) << shell->Dump();
   shell->SendKeys("M-x");

@@ -21,7 +21,7 @@ TEST_F(SharingTest, HeaderFileLockedByAnotherProgramGivesReadOnlyAccess) {
 
   auto shell = StartShell(80, 25);
   NoteTerminalSettings(*shell);
-  Run(*shell, TesselLine("TESSEL_INI=" + ShellQuote(ini())));
+  Run(*shell, TesselLine("TESSEL_INI=" + QuoteForShell(ini())));
   ASSERT_TRUE(shell->WaitFor("The program is currently in \"read only\"-mode.")) << shell->Dump();
   EXPECT_TRUE(shell->WaitFor("Read this, Tessel.")) << shell->Dump();
   // "Date    " at column 72 with "R/O" written over its end at column 77.

@@ -17,7 +17,8 @@ class HelpScreenTest : public E2eTest, public ::testing::WithParamInterface<cons
 TEST_P(HelpScreenTest, ShowsTheParametersWithoutAnyConfigurationAndEndsOnAKey) {
   auto shell = StartShell(80, 25);
   NoteTerminalSettings(*shell);
-  Run(*shell, TesselLine("TESSEL_INI=" + ShellQuote(dir() + "/none.ini"), ShellQuote(GetParam())));
+  Run(*shell,
+      TesselLine("TESSEL_INI=" + QuoteForShell(dir() + "/none.ini"), QuoteForShell(GetParam())));
   ASSERT_TRUE(shell->WaitFor("Press any key to continue.")) << shell->Dump();
   std::vector<std::string> pane = shell->Capture();
   ASSERT_EQ(pane.size(), 25u);
@@ -96,7 +97,7 @@ TEST_P(FatalStartTest, ShowsTheMessageOnTheDesktopAndEndsNormally) {
                                                           : std::map<std::string, std::string>{};
   auto shell = StartShell(80, 25);
   NoteTerminalSettings(*shell);
-  Run(*shell, TesselLine("TESSEL_INI=" + ShellQuote(ini_path)));
+  Run(*shell, TesselLine("TESSEL_INI=" + QuoteForShell(ini_path)));
   ASSERT_TRUE(shell->WaitFor(message)) << shell->Dump();
   std::vector<std::string> pane = shell->Capture();
   ASSERT_EQ(pane.size(), 25u);
@@ -168,9 +169,9 @@ TEST_P(NoTerminalTest, SaysSoInOneLineOnStandardErrorAndTouchesNothing) {
   std::string err = dir() + "/stderr.txt";
   std::string redirect = GetParam().redirect;
   if (redirect == ">")
-    redirect += ShellQuote(out);
-  Run(*shell, TesselLine(std::string(GetParam().env) + " TESSEL_INI=" + ShellQuote(ini()),
-                         "-log " + redirect + " 2>" + ShellQuote(err)));
+    redirect += QuoteForShell(out);
+  Run(*shell, TesselLine(std::string(GetParam().env) + " TESSEL_INI=" + QuoteForShell(ini()),
+                         "-log " + redirect + " 2>" + QuoteForShell(err)));
   ExpectShellRestored(*shell);
 
   std::string said = ReadWholeFile(err);

@@ -1,5 +1,7 @@
 #include "tests/e2e/tmux_session.h"
 
+#include "platform/paths.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,22 +9,6 @@
 #include <thread>
 
 namespace tessel::e2e {
-
-namespace {
-
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-}  // namespace
 
 std::string RunCapture(const std::string& command) {
   std::string out;
@@ -44,10 +30,11 @@ TmuxSession::TmuxSession(const std::string& command, int width, int height,
   target_ = "e2e";
   std::string exports;
   for (const auto& [name, value] : env)
-    exports += name + "=" + Quote(value) + " ";
+    exports += name + "=" + QuoteForShell(value) + " ";
   // remain-on-exit keeps the pane (and its last screen) after the program ends.
   std::string args = "-f /dev/null new-session -d -s " + target_ + " -x " + std::to_string(width) +
-                     " -y " + std::to_string(height) + " " + Quote("env " + exports + command) +
+                     " -y " + std::to_string(height) + " " +
+                     QuoteForShell("env " + exports + command) +
                      " \\; set-option -g remain-on-exit on \\; set-option -g status off"
                      " \\; set-option -g window-size manual";
   Tmux(args);
@@ -67,7 +54,7 @@ void TmuxSession::SendKeys(const std::string& keys) {
 }
 
 void TmuxSession::SendText(const std::string& text) {
-  Tmux("send-keys -t " + target_ + " -l " + Quote(text));
+  Tmux("send-keys -t " + target_ + " -l " + QuoteForShell(text));
 }
 
 std::vector<std::string> TmuxSession::Capture() const {
