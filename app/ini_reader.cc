@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/core/context.h"
-#include "app/core/ini_file.h"
-#include "app/core/log.h"
-#include "maint/name_rules.h"
+#include "core/context.h"
+#include "core/ini_file.h"
+#include "core/log.h"
+#include "msgbase/name_rules.h"
 #include "ui/numbers.h"
 #include "ui/text.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/context.h"
+#include "core/context.h"
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/files.h"

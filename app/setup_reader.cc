@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/core/context.h"
-#include "app/core/log.h"
-#include "maint/name_rules.h"
+#include "core/context.h"
+#include "core/log.h"
+#include "msgbase/name_rules.h"
 #include "msgbase/header_file.h"
 #include "platform/paths.h"
 #include "ui/numbers.h"

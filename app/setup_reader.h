@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "app/core/settings.h"
+#include "core/settings.h"
 
 namespace tessel {
 

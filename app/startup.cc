@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "app/command_line.h"
-#include "app/core/context.h"
-#include "app/core/log.h"
-#include "app/core/main_loop.h"
-#include "app/core/rebuild_reporter.h"
+#include "core/context.h"
+#include "core/log.h"
+#include "browser/main_loop.h"
+#include "core/rebuild_reporter.h"
 #include "app/help_screen.h"
 #include "app/ini_reader.h"
 #include "app/setup_reader.h"

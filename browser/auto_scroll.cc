@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/core/context.h"
-#include "app/core/log.h"
+#include "core/context.h"
+#include "core/log.h"
 #include "browser/main_screen.h"
 
 namespace tessel {

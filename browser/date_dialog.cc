@@ -2,8 +2,8 @@
 // questionable-date scan.
 #include <array>
 
-#include "app/core/context.h"
-#include "app/core/log.h"
+#include "core/context.h"
+#include "core/log.h"
 #include "browser/main_screen.h"
 #include "ui/field_editor.h"
 #include "ui/text.h"

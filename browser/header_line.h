@@ -10,7 +10,7 @@
 #include "msgbase/records.h"
 #include "platform/screen_buffer.h"
 #include "platform/system.h"
-#include "select/tag_tests.h"
+#include "msgbase/header_tests.h"
 
 namespace tessel {
 

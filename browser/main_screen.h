@@ -7,17 +7,18 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "app/core/list_control.h"
+#include "core/list_control.h"
 #include "browser/header_line.h"
 #include "msgbase/msg_list.h"
 #include "msgbase/records.h"
 #include "platform/screen_buffer.h"
-#include "select/tag_tests.h"
+#include "msgbase/header_tests.h"
 
 namespace tessel {
 
@@ -51,6 +52,13 @@ class MainScreen : public ListControl {
   const ScreenBuffer& MainImage() const override { return main_; }
   std::optional<std::pair<DayNumber, DayNumber>> ValidDates() const override {
     return std::make_pair(valid_.first, valid_.last);
+  }
+  KeyCode RunCommand(KeyCode key) override {
+    return command_runner_ ? command_runner_(key) : 0;
+  }
+  // Who runs the commands that lower layers pass on (the main loop).
+  void set_command_runner(std::function<KeyCode(KeyCode)> runner) {
+    command_runner_ = std::move(runner);
   }
 
   // Opening: the empty images with their heading, the number range of the
@@ -171,6 +179,7 @@ class MainScreen : public ListControl {
   ValidDateRange valid_;
   long lowest_ = 1;
   long highest_ = 1;
+  std::function<KeyCode(KeyCode)> command_runner_;
 };
 
 }  // namespace tessel

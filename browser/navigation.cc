@@ -2,8 +2,8 @@
 // by number, the reply chain, tagged messages, tags and the number base.
 #include <algorithm>
 
-#include "app/core/context.h"
-#include "app/core/log.h"
+#include "core/context.h"
+#include "core/log.h"
 #include "browser/main_screen.h"
 #include "ui/field_editor.h"
 #include "ui/numbers.h"

@@ -1,7 +1,7 @@
 // Drawing the page of the header list and its first and last rows.
 #include <algorithm>
 
-#include "app/core/context.h"
+#include "core/context.h"
 #include "browser/main_screen.h"
 #include "ui/text.h"
 
@@ -235,8 +235,9 @@ long MainScreen::ReadRowNumber(int row) const {
 NodeId MainScreen::TakeHighlighted() {
   MainToScreen();
   current_ = NodeOnRow(row_);
-  if (current_ != kNoNode)
-    ctx_.list.set_current(current_);
+  // The commands take the highlighted message from the list; an empty row
+  // leaves them none.
+  ctx_.list.set_current(current_);
   return current_;
 }
 

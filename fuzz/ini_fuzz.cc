@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/context.h"
-#include "app/core/ini_file.h"
-#include "app/core/log.h"
+#include "core/context.h"
+#include "core/ini_file.h"
+#include "core/log.h"
 #include "app/ini_reader.h"
 #include "fuzz/fuzz_files.h"
 #include "platform/files.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/context.h"
-#include "app/core/log.h"
+#include "core/context.h"
+#include "core/log.h"
 #include "app/setup_reader.h"
 #include "fuzz/fuzz_files.h"
 #include "platform/files.h"

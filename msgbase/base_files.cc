@@ -22,4 +22,20 @@ BaseRecordCounts CountBaseRecords(FileSystem& fs, const std::string& base_dir) {
   return c;
 }
 
+std::optional<MsgInfo> ReadMsgInfoFile(FileSystem& fs, const std::string& path, bool* opened) {
+  Result<std::unique_ptr<File>> file = fs.Open(path, OpenOptions{});
+  *opened = file.ok();
+  if (!file.ok())
+    return std::nullopt;
+  MsgInfoBytes bytes{};
+  Result<std::size_t> got = (*file)->ReadAt(0, bytes);
+  (*file)->Close();
+  if (!got.ok() || *got != bytes.size())
+    return std::nullopt;
+  Result<MsgInfo> info = DecodeMsgInfo(bytes);
+  if (!info.ok())
+    return std::nullopt;
+  return *info;
+}
+
 }  // namespace tessel

@@ -1,10 +1,13 @@
 // Facts about the base files as a whole: whether the three files that hold
-// one record per message agree, before a command appends to them.
+// one record per message agree, before a command appends to them, and the
+// counters of MSGINFO.BBS.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "msgbase/records.h"
 #include "platform/files.h"
 
 namespace tessel {
@@ -18,5 +21,10 @@ struct BaseRecordCounts {
   bool agree() const { return headers == index && index == to_index; }
 };
 BaseRecordCounts CountBaseRecords(FileSystem& fs, const std::string& base_dir);
+
+// The folder counters of MSGINFO.BBS at path; nullopt when the record
+// cannot be read whole (*opened tells whether the file could be opened at
+// all: the list still works without counters, not without the file).
+std::optional<MsgInfo> ReadMsgInfoFile(FileSystem& fs, const std::string& path, bool* opened);
 
 }  // namespace tessel

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/context.h"
+#include "core/context.h"
 #include "ui/numbers.h"
 #include "view/header_fields.h"
 #include "view/hex_dump.h"
@@ -229,6 +229,17 @@ void HeaderDump(Context& ctx, const MsgHdrBytes& header) {
   if (answer == key::kEnter || answer == 'Y')
     FieldList(ctx, header);
   s.RestoreScreen(saved);
+}
+
+void HeaderDumpCommand(CommandCall& call) {
+  Context& ctx = call.ctx;
+  const NodeId node = ctx.list.current();
+  if (node == kNoNode || !ctx.header_file)
+    return;
+  Result<MsgHdrBytes> raw = ctx.header_file->ReadRaw(ctx.list[node].recno);
+  if (!raw.ok())
+    return;
+  HeaderDump(ctx, *raw);
 }
 
 }  // namespace tessel

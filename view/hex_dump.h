@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <span>
 
+#include "core/command.h"
 #include "msgbase/records.h"
 
 namespace tessel {
 
 struct Context;
+
+// Alt-H: the dump of the highlighted header, when its record can be read.
+void HeaderDumpCommand(CommandCall& call);
 
 // The raw text image of the viewer: up to 128 whole blocks of 256 bytes,
 // block k at offset (k - 1) * 256.

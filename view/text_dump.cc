@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/core/context.h"
+#include "core/context.h"
 #include "ui/numbers.h"
 #include "view/hex_dump.h"
 #include "view/viewer_screen.h"

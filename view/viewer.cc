@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/context.h"
-#include "app/core/log.h"
+#include "core/context.h"
+#include "core/log.h"
 #include "msgbase/msg_text.h"
 #include "ui/text.h"
 #include "view/hex_dump.h"

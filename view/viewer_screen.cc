@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/core/context.h"
-#include "maint/name_rules.h"
+#include "core/context.h"
+#include "msgbase/name_rules.h"
 #include "ui/dates.h"
 #include "ui/numbers.h"
 #include "ui/text.h"

@@ -7,7 +7,7 @@
 #include "msgbase/msg_text.h"
 #include "msgbase/records.h"
 #include "platform/screen_buffer.h"
-#include "select/tag_tests.h"
+#include "msgbase/header_tests.h"
 
 namespace tessel {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/ini_file.h"
+#include "core/ini_file.h"
 #include "app/ini_reader.h"
 
 namespace tessel {

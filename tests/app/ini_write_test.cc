@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/context.h"
-#include "app/core/ini_file.h"
+#include "core/context.h"
+#include "core/ini_file.h"
 #include "tests/support/program_harness.h"
 
 namespace tessel::testing {

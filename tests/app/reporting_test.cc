@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/context.h"
-#include "app/core/log.h"
+#include "core/context.h"
+#include "core/log.h"
 #include "tests/support/program_harness.h"
 
 namespace tessel::testing {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/exit_sequence.h"
-#include "app/core/log.h"
+#include "core/exit_sequence.h"
+#include "core/log.h"
 #include "app/startup.h"
 #include "msgbase/records.h"
 #include "tests/support/program_harness.h"

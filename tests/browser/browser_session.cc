@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/core/log.h"
-#include "app/core/main_loop.h"
+#include "core/log.h"
+#include "browser/main_loop.h"
 #include "msgbase/header_file.h"
 #include "msgbase/list_load.h"
 

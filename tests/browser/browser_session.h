@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/context.h"
+#include "core/context.h"
 #include "msgbase/records.h"
 #include "platform/fake_files.h"
 #include "platform/headless.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/core/main_loop.h"
+#include "browser/main_loop.h"
 #include "browser_session.h"
 #include "program_harness.h"
 

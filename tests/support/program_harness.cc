@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/core/log.h"
+#include "core/log.h"
 #include "app/startup.h"
 
 namespace tessel::testing {

@@ -36,7 +36,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/context.h"
+#include "core/context.h"
 #include "platform/clock.h"
 #include "platform/fake_files.h"
 #include "platform/headless.h"

@@ -2,7 +2,7 @@
 // program on a generated base.
 #include <gtest/gtest.h>
 
-#include "app/core/main_loop.h"
+#include "browser/main_loop.h"
 #include "tests/support/program_harness.h"
 #include "ui/numbers.h"
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/context.h"
-#include "app/core/list_control.h"
+#include "core/context.h"
+#include "core/list_control.h"
 #include "msgbase/records.h"
 #include "platform/fake_files.h"
 #include "platform/headless.h"

@@ -1,0 +1,97 @@
+// The one context object of a run: it owns the settings, the message list,
+// the open header file, the screen, the keyboard, the log and the search
+// state, and refers to the platform seams (files, system, clock, display,
+// input). Commands get it by reference; there is no other program state, so
+// a test can run two programs side by side.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/list_control.h"
+#include "core/log.h"
+#include "core/search_state.h"
+#include "core/settings.h"
+#include "core/tag_criteria.h"
+#include "msgbase/header_file.h"
+#include "msgbase/msg_list.h"
+#include "msgbase/records.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/screen_buffer.h"
+#include "platform/system.h"
+#include "ui/dates.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+
+namespace tessel {
+
+inline constexpr std::string_view kProgramTitle = "Tessel [2.25]";
+
+struct Context {
+  // The seams must outlive the context. The keyboard's Control-Break hook
+  // ends the run through FatalError("Control-Break was pressed").
+  Context(FileSystem& fs, System& system, Clock& clock, Display& display, InputSource& input);
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  FileSystem& fs;
+  System& system;
+  Clock& clock;
+  Display& display;
+  InputSource& input;
+
+  Screen screen;
+  Keyboard keyboard;
+  CountryInfo country;
+
+  Settings settings;
+  CommandLine flags;
+  std::vector<std::string> arguments;  // the command line as given
+  Log log;
+
+  MsgList list;
+  // MSGHDR.BBS; created by start-up once the base directory is known, open
+  // from the start of the main loop to its end.
+  std::unique_ptr<HeaderFile> header_file;
+  // The single header buffer the commands share.
+  MsgHdr current_header;
+  SearchState search;
+  TagCriteria tag_criteria;
+  PrintLayout print_layout;
+  // Set by the browser while its list exists.
+  ListControl* list_control = nullptr;
+
+  // The desktop image (title bar, background) that a fatal message is shown
+  // over.
+  ScreenBuffer desktop;
+  DayNumber today = 0;
+  std::uint32_t start_ticks = 0;  // timer count noted after the log header
+
+  // Child programs: the swap facility always works here.
+  std::string swap_file;
+  bool swap_available = false;
+  bool prompt_changed = false;
+
+  // Messages moved to other folders (and forwarded) this run: the index
+  // files are rebuilt at exit when any were.
+  long moved_messages = 0;
+  long forwarded_messages = 0;
+  bool help_request_sent = false;
+  // The global filter's swap file while a filter is active, else empty.
+  std::string filter_file;
+  // Switches the terminal's mouse reporting once the mouse setting is known
+  // (unset in tests).
+  std::function<void(bool)> set_mouse_reporting;
+
+  // Whether the display is monochrome.
+  bool monochrome() const { return screen.monochrome(); }
+  const ColourScheme& colours() const { return screen.colours(); }
+};
+
+}  // namespace tessel

@@ -1,0 +1,48 @@
+// What commands below the browser (the viewer, the header screens, printing)
+// may ask of the header list: the number prompt, locating a message, the
+// main-screen image. The browser implements it and hangs it in the Context.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "platform/keys.h"
+#include "platform/screen_buffer.h"
+#include "ui/dates.h"
+
+namespace tessel {
+
+class ListControl {
+ public:
+  virtual ~ListControl() = default;
+  // The "Enter message ~number~ to locate" prompt on row 25 with `typed`
+  // already in the field; nullopt when it was left without a number.
+  virtual std::optional<long> PromptMessageNumber(std::string_view typed) = 0;
+  // Positions the list on the message as the locate command does and
+  // redraws the main-screen image; false when the number is not in the list.
+  virtual bool LocateMessage(long msgnum) = 0;
+  // Redraws the current page into the main-screen image and the screen.
+  virtual void RedrawPage() = 0;
+  // The main-screen image: the list page with rows 1 and 25.
+  virtual const ScreenBuffer& MainImage() const = 0;
+  // The valid posting-date range (first, last) of the questionable-date
+  // test, as the date range dialog left it; nullopt: the range of start-up
+  // (1 January 1991 to the system date).
+  virtual std::optional<std::pair<DayNumber, DayNumber>> ValidDates() const {
+    return std::nullopt;
+  }
+  // Prepares the screen for a scan of the base: row 25 rewritten, the list
+  // dimmed, "Searching... press any key to stop" on row 25.
+  virtual void ShowSearchStatus() {}
+  // Writes a message number right-aligned in 5 columns at column 66 of
+  // row 25 while a scan runs.
+  virtual void ShowScanNumber(long /*msgnum*/) {}
+  // Runs the main screen's command of a key as if it had been typed in the
+  // list (the header screen passes its program, statistics and external
+  // program keys on this way); returns the key the command handed back, 0
+  // for none.
+  virtual KeyCode RunCommand(KeyCode /*key*/) { return 0; }
+};
+
+}  // namespace tessel
