@@ -22,7 +22,6 @@ constexpr std::string_view kEnterGlyph = "\x11\xC4\xD9";
 constexpr std::size_t kShortPathMax = 40;
 
 bool ReadWrite(const Context& ctx) { return ctx.settings.accessmode; }
-bool Tagged(const Context& ctx) { return ctx.list.CountTags() > 0; }
 const std::string& ProgramName(const Context& ctx) { return ctx.settings.program_name; }
 
 // The menu label of the version check: the program name stands at column 18

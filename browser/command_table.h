@@ -24,7 +24,7 @@ enum class Pulldown : std::uint8_t { kNone, kFile, kEdit, kSearch, kTag, kMisc, 
 
 // A menu text: fixed, or made from the run's state (toggles, paths).
 struct MenuText {
-  std::string_view fixed;
+  std::string_view fixed = {};
   std::string (*make)(const Context& ctx) = nullptr;
   std::string Of(const Context& ctx) const { return make ? make(ctx) : std::string(fixed); }
 };
@@ -32,9 +32,9 @@ struct MenuText {
 struct MenuItem {
   Pulldown pulldown = Pulldown::kNone;
   int row = 0;        // 3 .. 20
-  MenuText label;     // with "~" marks, as WriteMarked writes it
-  MenuText help;      // the help line on row 25
-  std::string_view hot;  // hot letters (upper case) that choose the item
+  MenuText label = {};    // with "~" marks, as WriteMarked writes it
+  MenuText help = {};     // the help line on row 25
+  std::string_view hot = {};  // hot letters (upper case) that choose the item
   // Wholly grey when nothing is tagged (it can still be chosen).
   bool needs_tags = false;
   // The key handed back; 0: the command's first key.
@@ -60,13 +60,13 @@ enum Need : std::uint32_t {
 };
 
 struct Command {
-  std::string_view name;  // what it does, for tests and the key table
-  std::vector<KeyCode> keys;
+  std::string_view name = {};  // what it does, for tests and the key table
+  std::vector<KeyCode> keys = {};
   std::uint32_t needs = kNeedsNothing;
   // With shortcuts off, the key (typed, not chosen in the menu) opens this
   // pull-down instead of running the command.
   Pulldown shortcut_menu = Pulldown::kNone;
-  std::vector<MenuItem> items;
+  std::vector<MenuItem> items = {};
   // Runs the command; nullptr for the commands the loop handles itself (the
   // exit keys end it).
   CommandFn run = nullptr;

@@ -147,6 +147,26 @@ Result<MsgHdrBytes> HeaderFile::ReadRaw(std::uint32_t recno) {
   return raw;
 }
 
+Result<std::size_t> HeaderFile::ReadRecords(std::uint32_t first, std::span<std::uint8_t> out) {
+  if (!is_open()) {
+    return Status::Error("header file not open");
+  }
+  std::size_t have = 0;
+  // A short read is not yet the end of the file: read on until a call
+  // gives nothing.
+  while (have < out.size()) {
+    auto got = file_->ReadAt(std::uint64_t{first} * kMsgHdrSize + have, out.subspan(have));
+    if (!got) {
+      return got.status();
+    }
+    if (*got == 0) {
+      break;
+    }
+    have += *got;
+  }
+  return have - have % kMsgHdrSize;
+}
+
 Result<MsgHdr> HeaderFile::Read(std::uint32_t recno) {
   auto raw = ReadRaw(recno);
   if (!raw) {

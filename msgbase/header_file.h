@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "msgbase/records.h"
@@ -63,6 +64,11 @@ class HeaderFile {
   Result<MsgHdr> Read(std::uint32_t recno);
   // The raw 187 bytes of a record, for the hex dump.
   Result<MsgHdrBytes> ReadRaw(std::uint32_t recno);
+  // Reads whole records from record first on into out (a multiple of 187
+  // bytes); returns the bytes read, fewer at the end of the file (a record
+  // cut short is not counted). Leaves the position alone. HeaderReader
+  // reads through it.
+  Result<std::size_t> ReadRecords(std::uint32_t first, std::span<std::uint8_t> out);
   // Writes record recno; needs the file switched to writing.
   Status Write(std::uint32_t recno, const MsgHdr& header);
   // Appends a header as a new record and returns its number; refused when

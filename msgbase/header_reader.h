@@ -1,0 +1,46 @@
+// Reading many header records of MSGHDR.BBS: a read-ahead window, so a walk
+// in file order (or in a list that mostly follows it) reads large runs of
+// records with one call each, while a jump reads only a few records. Every
+// command that reads headers one after another (the deleted check, the
+// rebuild, scans, searches, cleanups, statistics, exports) shares it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "msgbase/header_file.h"
+#include "msgbase/records.h"
+#include "platform/status.h"
+
+namespace tessel {
+
+class HeaderReader {
+ public:
+  // The header file must stay open (in either mode) while the reader is
+  // used; reopening it (a mode switch) is fine.
+  explicit HeaderReader(HeaderFile& file) : file_(file) {}
+
+  // The same results as HeaderFile::Read / ReadRaw: an error for a read
+  // failure or a record missing or cut short by the end of the file.
+  Result<MsgHdr> Read(std::uint32_t recno);
+  Result<MsgHdrBytes> ReadRaw(std::uint32_t recno);
+
+  // Forgets what was read ahead; call after writing headers (or when other
+  // programs may have) so the next read sees the file.
+  void Invalidate() { count_ = 0; }
+
+  // The most records one read asks for (about 190 KB).
+  static constexpr std::uint32_t kMaxWindow = 1024;
+
+ private:
+  // Fills the window starting at recno; false when nothing could be read.
+  Status Fill(std::uint32_t recno);
+
+  HeaderFile& file_;
+  std::vector<std::uint8_t> buffer_;
+  std::uint32_t first_ = 0;  // record number of the window's first record
+  std::uint32_t count_ = 0;  // whole records in the window
+  std::uint32_t window_ = 0;
+};
+
+}  // namespace tessel
