@@ -1,6 +1,6 @@
 // What commands below the browser (the viewer, the header screens, printing)
 // may ask of the header list: the number prompt, locating a message, the
-// main-screen image. The browser implements it and hangs it in the Context.
+// main-screen image, the main screen's commands and its pull-down menu. The browser implements it and hangs it in the Context.
 #pragma once
 
 #include <optional>
@@ -43,6 +43,12 @@ class ListControl {
   // program keys on this way); returns the key the command handed back, 0
   // for none.
   virtual KeyCode RunCommand(KeyCode /*key*/) { return 0; }
+  // The pull-down menu (Esc, F10) at its remembered position, over the
+  // screen as it stands, which it leaves as it found it. `commands` are the
+  // keys the caller takes now: items of other keys are greyed and never
+  // handed back. Returns the chosen command's key, 0 for none; the caller
+  // carries it out in its next pass as if the key had been pressed.
+  virtual KeyCode PullDownMenu(const KeySet& /*commands*/) { return 0; }
 };
 
 }  // namespace tessel
