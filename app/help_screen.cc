@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "core/programmer.h"
+#include "ui/numbers.h"
 #include "ui/screen.h"
 
 namespace tessel {
@@ -61,7 +63,7 @@ void DrawHelpScreen(Screen& screen) {
   for (std::string_view line : kTermsLines)
     screen.WriteAt(6, row++, line, dialog);
   const std::string credit = "Netmail is always welcome." + std::string(10, ' ') +
-                             std::string(kAuthorName) + ", " + std::string(kAuthorAddress);
+                             std::string(kProgrammerName) + ", " + AddressText(kProgrammerAddress);
   screen.WriteAt(6, 20, credit, dialog);
   if (screen.monochrome())
     return;

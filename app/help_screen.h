@@ -7,10 +7,6 @@ namespace tessel {
 
 class Screen;
 
-// The author credit of the help screen's last line.
-inline constexpr std::string_view kAuthorName = "Tessel";
-inline constexpr std::string_view kAuthorAddress = "2:2/0";
-
 // Draws the help box over the current screen; the option words are
 // highlighted on a colour display.
 void DrawHelpScreen(Screen& screen);
