@@ -63,6 +63,10 @@ struct Context {
   MsgHdr current_header;
   SearchState search;
   TagCriteria tag_criteria;
+  // The folder last chosen in the folder picker or set by a command, 0 for
+  // none: the tag criteria's folder, the move command's source folder and
+  // the folder of the statistics' verbose report are this one value.
+  int selected_folder = 0;
   PrintLayout print_layout;
   // Set by the browser while its list exists.
   ListControl* list_control = nullptr;

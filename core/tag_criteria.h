@@ -16,7 +16,7 @@ struct TagCriteria {
   std::string first_text;  // display text, up to 10 characters
   DayNumber last_day = 0;
   std::string last_text;
-  int folder = 0;  // 0: any folder
+  // The folder criterion is the run's selected folder (Context).
 };
 
 }  // namespace tessel
