@@ -87,6 +87,10 @@ struct Context {
   long moved_messages = 0;
   long forwarded_messages = 0;
   bool help_request_sent = false;
+  // The last MSGID serial written this run: every netmail, forwarded or
+  // copied message (netmail/ and maint/) takes a later one, so no two
+  // share an identifier even when written in the same second.
+  std::uint32_t last_msgid_serial = 0;
   // The global filter's swap file while a filter is active, else empty.
   std::string filter_file;
   // Switches the terminal's mouse reporting once the mouse setting is known

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages tessel needs when they are missing.
-#   install-deps.sh        everything: build, tests (GoogleTest, tmux), benchmarks
+#   install-deps.sh        everything: build, tests (GoogleTest, tmux, crashmail as
+#                          the reference *.MSG tosser), benchmarks
 #   install-deps.sh demo   only what building tessel and tessel-mkbase needs
 # As root it installs them with apt-get; otherwise it names them and fails.
 set -euo pipefail
 packages=(g++ cmake make libncurses-dev)
 if [ "${1:-all}" != "demo" ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux crashmail)
 fi
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "install-deps: not a Debian-like system; make sure these are installed: ${packages[*]}" >&2
