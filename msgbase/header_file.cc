@@ -197,11 +197,24 @@ Result<std::uint32_t> HeaderFile::Append(const MsgHdr& header) {
   if (*count > kMaxRecordNumber) {
     return Status::Error("No room for more headers in " + path_ + " (record 65535 reached)");
   }
+  if (!writable()) {
+    return Status::Error("header file not open for writing: " + path_);
+  }
   Status written = Write(*count, header);
   if (!written) {
+    // A full disk or a file-size limit may have let part of the record
+    // through; readers skip a short tail, but the file is kept whole.
+    Cut(*count);
     return written;
   }
   return *count;
+}
+
+Status HeaderFile::Cut(std::uint32_t records) {
+  if (!writable()) {
+    return Status::Error("header file not open for writing: " + path_);
+  }
+  return file_->Truncate(std::uint64_t{records} * kMsgHdrSize);
 }
 
 }  // namespace tessel

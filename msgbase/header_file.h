@@ -72,8 +72,12 @@ class HeaderFile {
   // Writes record recno; needs the file switched to writing.
   Status Write(std::uint32_t recno, const MsgHdr& header);
   // Appends a header as a new record and returns its number; refused when
-  // the new record number would pass 65535.
+  // the new record number would pass 65535. A failed write leaves no part
+  // of a record behind.
   Result<std::uint32_t> Append(const MsgHdr& header);
+  // Cuts the file back to `records` whole records, undoing appends whose
+  // later steps failed; needs the file switched to writing.
+  Status Cut(std::uint32_t records);
 
   // The record position: set by Seek, moved behind each record read or
   // written; kept across the sharing-mode switches.

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "msgbase/header_file.h"
+#include "msgbase/index_images.h"
 #include "msgbase/records.h"
+#include "msgbase/write_session.h"
 #include "platform/files.h"
 #include "platform/screen_buffer.h"
 #include "platform/status.h"
@@ -24,33 +26,6 @@ class Keyboard;
 inline constexpr std::string_view kCreatingIndexText = "Creating new index files.";
 inline constexpr std::string_view kRebuildDoneSuffix =
     " index records have been created successfully.";
-
-// The three index images computed from the header records in file order; a
-// record that could not be read (nullopt) still gets an entry: number -1,
-// folder 0, "* Deleted *". high is the largest number of all headers,
-// total and perboard count the headers that are not deleted, low is the
-// first header's number.
-struct IndexImages {
-  std::vector<std::uint8_t> msgidx;
-  std::vector<std::uint8_t> msgtoidx;
-  MsgInfoBytes msginfo{};
-  MsgInfo info;
-};
-class IndexBuilder {
- public:
-  // Adds the entries of the next header record (nullopt: unreadable).
-  void Add(const std::optional<MsgHdr>& header);
-  std::uint32_t records() const { return records_; }
-  const MsgInfo& info() const { return images_.info; }
-  // The images of all records added so far.
-  IndexImages Finish() const;
-
- private:
-  IndexImages images_;
-  std::uint32_t records_ = 0;
-  std::int32_t highest_ = 0;
-};
-IndexImages ComputeIndexImages(std::span<const std::optional<MsgHdr>> headers);
 
 // Told after every header (done 1 .. total).
 class RebuildProgress {
@@ -73,11 +48,16 @@ struct RebuildResult {
   bool succeeded() const { return fatal.ok() && failures.empty(); }
 };
 
-// The rebuild without a screen: switches the header file to writing,
-// creates the three files (nothing is changed when one cannot be opened),
-// writes one entry per header record, closes them and switches back.
+// The rebuild without a screen, in a write session of the base (the peers'
+// lock, the header file switched to writing): opens the three files
+// (nothing is changed when one cannot be opened), reads every header
+// record, replaces the files' contents in place with one entry per record
+// (WriteSession::ReplaceIndexFiles: a kill, a full disk or a file-size
+// limit never leaves an index the program refuses) and ends the session.
+// lock_wait_ms: how long to wait for another program's lock on the base.
 RebuildResult RebuildIndexFiles(FileSystem& fs, const std::string& base_dir,
-                                HeaderFile& header_file, RebuildProgress* progress = nullptr);
+                                HeaderFile& header_file, RebuildProgress* progress = nullptr,
+                                int lock_wait_ms = kPeerLockWaitMs);
 
 // What the shown rebuild needs from the program frame.
 class RebuildReporter {

@@ -110,37 +110,15 @@ MessageText ReadMessageText(FileSystem& fs, const std::string& base_dir, const M
   return file.value()->ReadText(header);
 }
 
-Result<TextRun> AppendMessageText(FileSystem& fs, const std::string& base_dir,
-                                  std::string_view text) {
+std::vector<std::uint8_t> EncodeTextBlocks(std::string_view text) {
   std::string body;
   body.reserve(text.size());
-  // A zero byte inside the counted text ends it for some readers.
   for (char c : text) {
     if (c != kFiller) {
       body += c;
     }
   }
   const std::size_t blocks = (body.size() + txt::kTextMax - 1) / txt::kTextMax;
-
-  const std::string path = BaseFilePath(fs, base_dir, kMsgTxtName);
-  OpenOptions options;
-  options.mode = OpenMode::kReadWriteDenyWrite;
-  options.create = true;
-  auto opened = fs.Open(path, options);
-  if (!opened) {
-    return opened.status();
-  }
-  File& file = *opened.value();
-  auto size = file.Size();
-  if (!size) {
-    return size.status();
-  }
-  const std::uint64_t start = *size / kMsgTxtBlockSize;
-  // startblock and every block of the run must stay addressable in 16 bits.
-  if (start > kMaxBlockNumber || (blocks > 0 && start + blocks - 1 > kMaxBlockNumber) ||
-      blocks > 0xFFFF) {
-    return Status::Error(std::string(kTextFileFullText));
-  }
   std::vector<std::uint8_t> data;
   data.reserve(blocks * kMsgTxtBlockSize);
   for (std::size_t i = 0; i < blocks; ++i) {
@@ -148,17 +126,7 @@ Result<TextRun> AppendMessageText(FileSystem& fs, const std::string& base_dir,
         MakeTextBlock(std::string_view(body).substr(i * txt::kTextMax, txt::kTextMax)));
     data.insert(data.end(), raw.begin(), raw.end());
   }
-  if (!data.empty()) {
-    Status written = file.WriteAt(start * kMsgTxtBlockSize, data);
-    if (!written) {
-      return written;
-    }
-  }
-  Status closed = file.Close();
-  if (!closed) {
-    return closed;
-  }
-  return TextRun{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(blocks)};
+  return data;
 }
 
 }  // namespace tessel

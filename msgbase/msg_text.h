@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "msgbase/header_file.h"
 #include "msgbase/records.h"
@@ -78,13 +79,13 @@ struct TextRun {
   std::uint16_t startblock = 0;
   std::uint16_t numblocks = 0;
 };
-// Appends a text at the end of MSGTXT.BBS (created when missing, opened
-// "deny write"). Every block but the last holds exactly 255 bytes and zero
-// bytes are left out, so every Hudson reader sees the same text. Refused,
-// with nothing written, when a block number would pass 65535.
-Result<TextRun> AppendMessageText(FileSystem& fs, const std::string& base_dir,
-                                  std::string_view text);
-// The refusal text of AppendMessageText when the text file is full.
+// A text as the blocks that hold it in MSGTXT.BBS: every block but the last
+// holds exactly 255 bytes and zero bytes are left out, so every Hudson
+// reader sees the same text (some advance by the count and drop the text
+// behind a short block, some end the text at a zero byte). Written through
+// the base's write session (WriteSession::AppendText).
+std::vector<std::uint8_t> EncodeTextBlocks(std::string_view text);
+// The refusal text when a new text would pass block 65535.
 inline constexpr std::string_view kTextFileFullText =
     "No room for more text in MSGTXT.BBS (block 65535 reached)";
 

@@ -53,6 +53,16 @@ class FaultyFile : public File {
       return s;
     return inner_->Truncate(size);
   }
+  Status Reserve(std::uint64_t size) override {
+    if (Status s = state_->Check(FileOp::kReserve, path()); !s)
+      return s;
+    return inner_->Reserve(size);
+  }
+  Status LockBytes(std::uint64_t offset, std::uint64_t length, int wait_ms) override {
+    if (Status s = state_->Check(FileOp::kLock, path()); !s)
+      return s;
+    return inner_->LockBytes(offset, length, wait_ms);
+  }
   Status Sync() override {
     if (Status s = state_->Check(FileOp::kSync, path()); !s)
       return s;
@@ -90,6 +100,10 @@ const char* FileOpName(FileOp op) {
       return "size of";
     case FileOp::kTruncate:
       return "truncate";
+    case FileOp::kReserve:
+      return "reserve space for";
+    case FileOp::kLock:
+      return "lock";
     case FileOp::kSync:
       return "sync";
     case FileOp::kClose:
@@ -115,6 +129,11 @@ const char* FileOpName(FileOp op) {
 Status FaultyFileSystem::State::Check(FileOp op, const std::string& path,
                                       std::optional<OpenMode> mode, const std::string* other) {
   ++calls[op];
+  ++total_calls;
+  if (stop_after >= 0 && total_calls > stop_after) {
+    ++failures;
+    return Status::Error(std::string(FileOpName(op)) + " " + path + ": stopped");
+  }
   for (Entry& entry : faults) {
     const Fault& fault = entry.fault;
     if (fault.op != op)
@@ -164,6 +183,12 @@ FaultyFileSystem& FaultyFileSystem::Add(Fault fault) {
 
 void FaultyFileSystem::ClearFaults() {
   state_->faults.clear();
+}
+
+FaultyFileSystem& FaultyFileSystem::StopAfter(int calls) {
+  state_->total_calls = 0;
+  state_->stop_after = calls;
+  return *this;
 }
 
 void FaultyFileSystem::SetFreeSpace(std::optional<std::uint64_t> bytes) {

@@ -26,6 +26,8 @@ enum class FileOp {
   kAppend,
   kSize,
   kTruncate,
+  kReserve,
+  kLock,
   kSync,
   kClose,
   kFileSize,
@@ -69,6 +71,10 @@ class FaultyFileSystem : public FileSystem {
   FaultyFileSystem& Add(Fault fault);
   // Removes every fault (counts of calls are kept).
   void ClearFaults();
+  // Lets the next `calls` calls through and fails every one after them, of
+  // any operation on any path, as if the process had been killed there:
+  // nothing after that point reaches the files. -1 lifts it.
+  FaultyFileSystem& StopAfter(int calls);
 
   // Makes FreeSpace answer bytes for every path (nullopt: ask the inner one).
   void SetFreeSpace(std::optional<std::uint64_t> bytes);
@@ -103,6 +109,8 @@ class FaultyFileSystem : public FileSystem {
     std::vector<Entry> faults;
     std::map<FileOp, int> calls;
     int failures = 0;
+    int total_calls = 0;
+    int stop_after = -1;
     // Counts the call and gives the injected error, if a fault hits it;
     // other is a second path of the same call (the target of a rename).
     Status Check(FileOp op, const std::string& path, std::optional<OpenMode> mode = std::nullopt,

@@ -4,8 +4,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +37,12 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+// Lock errors that mean the file system keeps no locks: the file is used
+// unlocked, as DOS files were without the sharing module.
+bool NoLockSupport(int err) {
+  return err == ENOLCK || err == EINVAL || err == ENOTSUP || err == ENOSYS;
+}
+
 // Takes the exclusive whole-file lock that stands for "deny write". A held
 // lock fails the open; a file system without lock support opens unlocked, as
 // DOS did without its sharing module loaded.
@@ -50,9 +58,21 @@ Status LockDenyWrite(int fd, const std::string& path) {
   if (err == EAGAIN || err == EACCES) {
     return Status::Error("open " + path + ": in use by another program (deny write)");
   }
-  if (err == ENOLCK || err == EINVAL || err == ENOTSUP || err == ENOSYS)
+  if (NoLockSupport(err))
     return Status::Ok();
   return ErrnoStatus("lock", path, err);
+}
+
+std::int64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+void PauseMs(int ms) {
+  timespec pause{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
 }
 
 class RealFile : public File {
@@ -147,6 +167,60 @@ class RealFile : public File {
     return Status::Ok();
   }
 
+  Status Reserve(std::uint64_t size) override {
+    if (fd_ < 0)
+      return Closed("reserve space for");
+    // Writes that pass the limit are cut short (or raise SIGXFSZ) even
+    // inside the file's present length, so a new size over it is refused
+    // before the first byte is written.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        size > limit.rlim_cur) {
+      return ErrnoStatus("reserve space for", path_, EFBIG);
+    }
+    if (size == 0)
+      return Status::Ok();
+    auto before = Size();
+    if (!before)
+      return before.status();
+    int err;
+    do {
+      err = ::posix_fallocate(fd_, 0, static_cast<off_t>(size));
+    } while (err == EINTR);
+    if (err == 0)
+      return Status::Ok();
+    // A failed reservation may have grown the file part of the way.
+    if (Result<std::uint64_t> after = Size(); after && *after > *before)
+      static_cast<void>(::ftruncate(fd_, static_cast<off_t>(*before)));
+    return ErrnoStatus("reserve space for", path_, err);
+  }
+
+  Status LockBytes(std::uint64_t offset, std::uint64_t length, int wait_ms) override {
+    if (fd_ < 0)
+      return Closed("lock");
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(offset);
+    lock.l_len = static_cast<off_t>(length);
+    constexpr int kRetryMs = 20;
+    const std::int64_t deadline = MonotonicMs() + std::max(wait_ms, 0);
+    for (;;) {
+      if (fcntl(fd_, F_OFD_SETLK, &lock) == 0)
+        return Status::Ok();
+      const int err = errno;
+      if (err == EINTR)
+        continue;
+      if (NoLockSupport(err))
+        return Status::Ok();
+      if (err != EAGAIN && err != EACCES)
+        return ErrnoStatus("lock", path_, err);
+      if (MonotonicMs() >= deadline)
+        return Status::Error("lock " + path_ + ": held by another program");
+      PauseMs(kRetryMs);
+    }
+  }
+
   Status Sync() override {
     if (fd_ < 0)
       return Closed("sync");
@@ -186,6 +260,7 @@ class PosixFileSystem : public FileSystem {
         flags |= O_RDONLY;
         break;
       case OpenMode::kReadWriteDenyWrite:
+      case OpenMode::kReadWriteDenyNone:
         flags |= O_RDWR;
         break;
       case OpenMode::kAppendDenyNone:
@@ -199,8 +274,9 @@ class PosixFileSystem : public FileSystem {
       flags |= O_EXCL;
     // Truncation waits for the lock, so a file another program holds is
     // never emptied behind its back.
+    const bool locked = options.mode == OpenMode::kReadWriteDenyWrite;
     const bool truncate = writing && options.truncate;
-    if (truncate && options.mode != OpenMode::kReadWriteDenyWrite)
+    if (truncate && !locked)
       flags |= O_TRUNC;
 
     int fd;
@@ -215,9 +291,9 @@ class PosixFileSystem : public FileSystem {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
       return ErrnoStatus("open", path, EISDIR);
-    if (options.mode == OpenMode::kReadWriteDenyWrite) {
-      if (Status locked = LockDenyWrite(fd, path); !locked)
-        return locked;
+    if (locked) {
+      if (Status lock = LockDenyWrite(fd, path); !lock)
+        return lock;
       if (truncate) {
         if (Status emptied = file->Truncate(0); !emptied)
           return emptied;

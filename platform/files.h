@@ -17,8 +17,10 @@ namespace tessel {
 //   kReadDenyNone       read-only, no lock (reading a base other programs use)
 //   kReadWriteDenyWrite read-write with an exclusive open-file-description
 //                       lock on the whole file; fails when another holds it
+//   kReadWriteDenyNone  read-write without a lock; the caller locks the
+//                       bytes it needs (LockBytes)
 //   kAppendDenyNone     appends without a lock (the log)
-enum class OpenMode { kReadDenyNone, kReadWriteDenyWrite, kAppendDenyNone };
+enum class OpenMode { kReadDenyNone, kReadWriteDenyWrite, kReadWriteDenyNone, kAppendDenyNone };
 
 struct OpenOptions {
   OpenMode mode = OpenMode::kReadDenyNone;
@@ -37,6 +39,17 @@ class File {
   virtual Status Append(std::span<const std::uint8_t> data) = 0;
   virtual Result<std::uint64_t> Size() = 0;
   virtual Status Truncate(std::uint64_t size) = 0;
+  // Makes sure the file can hold size bytes before anything is written: the
+  // disk space is allocated (a shorter file grows to size, zero-filled) and
+  // a size over the process's file-size limit is refused. So a full disk or
+  // a limit fails here, while the old contents are still whole, and not in
+  // the middle of writing over them.
+  virtual Status Reserve(std::uint64_t size) = 0;
+  // Takes a write lock on length bytes at offset (an open-file-description
+  // lock, which also conflicts with the classic record locks of other
+  // programs), trying again for up to wait_ms while another holder has
+  // them. Needs a file opened for writing; released on close.
+  virtual Status LockBytes(std::uint64_t offset, std::uint64_t length, int wait_ms) = 0;
   virtual Status Sync() = 0;
   // Closes now (reporting the failure); the destructor closes silently.
   virtual Status Close() = 0;

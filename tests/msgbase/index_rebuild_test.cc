@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "msgbase/list_load.h"
 #include "platform/fake_files.h"
 #include "platform/headless.h"
 #include "tests/msgbase/test_base.h"
@@ -123,8 +124,7 @@ TEST_F(RebuildTest, AnUnreadableHeaderStillGetsItsEntry) {
   Fault f;
   f.op = FileOp::kRead;
   f.path = dir_.File("MSGHDR.BBS");
-  f.after = 2;  // the third header
-  f.times = 1;
+  f.times = 1;  // the first read: the first header
   fs.Add(f);
   HeaderFile hf(fs, dir_.File("MSGHDR.BBS"));
   ASSERT_TRUE(hf.Open(false).ok());
@@ -133,22 +133,52 @@ TEST_F(RebuildTest, AnUnreadableHeaderStillGetsItsEntry) {
   EXPECT_EQ(r.processed, 9u);
   EXPECT_EQ(r.unreadable, 1u);
   auto expected = Optional();
-  expected[2].reset();
+  expected[0].reset();
   ExpectFiles(Compute(expected));
 }
 
-TEST_F(RebuildTest, AFileThatCannotBeCreatedLeavesTheOldIndex) {
-  for (const char* name : {"MSGINFO.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS"}) {
+TEST_F(RebuildTest, AFileThatCannotBeOpenedLeavesTheOldIndex) {
+  // MSGINFO.BBS is opened first, for the lock, when the session begins.
+  const std::pair<const char*, const char*> cases[] = {{"MSGINFO.BBS", "Unable to open file "},
+                                                       {"MSGIDX.BBS", "Unable to create file "},
+                                                       {"MSGTOIDX.BBS", "Unable to create file "}};
+  for (const auto& [name, text] : cases) {
     FaultyFileSystem fs(RealFileSystem());
     HeaderFile hf(fs, dir_.File("MSGHDR.BBS"));
     ASSERT_TRUE(hf.Open(false).ok());
     fs.FailName(FileOp::kOpen, name);
     RebuildResult r = RebuildIndexFiles(fs, dir_.path(), hf);
-    ASSERT_EQ(r.failures.size(), 1u) << name;
-    EXPECT_EQ(r.failures[0], "Unable to create file " + dir_.File(name));
+    EXPECT_EQ(r.failures, (std::vector<std::string>{text + dir_.File(name)}));
     EXPECT_TRUE(r.fatal.ok());
+    EXPECT_FALSE(hf.writable());
     ExpectOldFiles();
   }
+}
+
+TEST_F(RebuildTest, NoRoomOnTheDiskLeavesTheOldIndex) {
+  for (const char* name : {"MSGINFO.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS"}) {
+    FaultyFileSystem fs(RealFileSystem());
+    HeaderFile hf(fs, dir_.File("MSGHDR.BBS"));
+    ASSERT_TRUE(hf.Open(false).ok());
+    fs.FailName(FileOp::kReserve, name);
+    RebuildResult r = RebuildIndexFiles(fs, dir_.path(), hf);
+    EXPECT_EQ(r.failures, (std::vector<std::string>{"Unable to write to file " + dir_.File(name)}));
+    ExpectOldFiles();
+  }
+}
+
+TEST_F(RebuildTest, ABaseAnotherProgramWritesIsLeftAlone) {
+  HeaderFile writer_file(RealFileSystem(), dir_.File("MSGHDR.BBS"));
+  ASSERT_TRUE(writer_file.Open(false).ok());
+  WriteSession writer(RealFileSystem(), dir_.path(), writer_file);
+  ASSERT_TRUE(writer.Begin().ok());
+  HeaderFile hf(RealFileSystem(), dir_.File("MSGHDR.BBS"));
+  ASSERT_TRUE(hf.Open(false).ok());
+  RebuildResult r = RebuildIndexFiles(RealFileSystem(), dir_.path(), hf, nullptr, 20);
+  EXPECT_EQ(r.failures, (std::vector<std::string>{std::string(kBaseLockedText)}));
+  EXPECT_TRUE(r.fatal.ok());
+  EXPECT_TRUE(hf.is_open());
+  ExpectOldFiles();
 }
 
 TEST_F(RebuildTest, AHeaderFileOfUnknownSizeLeavesTheOldIndex) {
@@ -171,9 +201,62 @@ TEST_F(RebuildTest, CloseFailuresAreReportedInOrder) {
   fs.FailName(FileOp::kClose, "MSGTOIDX.BBS");
   fs.FailName(FileOp::kClose, "MSGINFO.BBS");
   RebuildResult r = RebuildIndexFiles(fs, dir_.path(), hf);
+  // MSGINFO.BBS holds the lock and is closed last.
   EXPECT_EQ(r.failures,
-            (std::vector<std::string>{"Unable to close file " + dir_.File("MSGINFO.BBS"),
-                                      "Unable to close file " + dir_.File("MSGTOIDX.BBS")}));
+            (std::vector<std::string>{"Unable to close file " + dir_.File("MSGTOIDX.BBS"),
+                                      "Unable to close file " + dir_.File("MSGINFO.BBS")}));
+  ExpectFiles(Compute(Optional()));
+}
+
+// A base big enough to be opened, whose old index files are of other
+// lengths than the new ones (one grows, one shrinks), killed after each
+// call to the files in turn: whatever the rebuild got to, every index file
+// holds whole records, the program opens the base, and a second rebuild
+// makes it exactly right.
+TEST(RebuildKillTest, KilledAtAnyPointLeavesABaseThatOpensAndARebuildMends) {
+  TempDir dir;
+  std::vector<MsgHdr> headers;
+  for (int i = 0; i < 30; ++i) {
+    headers.push_back(Header(i + 1, 1 + i % 3, i % 7 == 0 ? kMsgDeleted : 0));
+  }
+  testing::WriteHeaders(dir.path(), headers);
+  const std::vector<std::optional<MsgHdr>> all(headers.begin(), headers.end());
+  const Expected expected = Compute(all);
+  std::vector<std::uint8_t> old_idx(expected.idx.begin(), expected.idx.begin() + 25 * 3);
+  old_idx[4] ^= 0x7F;  // a stale entry the rebuild must mend
+  std::vector<std::uint8_t> old_toidx = expected.toidx;
+  old_toidx.resize(40 * 36, 0xAA);
+  int stops = 0;
+  for (int calls = 0;; ++calls) {
+    testing::WriteBytes(dir.File("MSGIDX.BBS"), old_idx);
+    testing::WriteBytes(dir.File("MSGTOIDX.BBS"), old_toidx);
+    testing::WriteBytes(dir.File("MSGINFO.BBS"), std::vector<std::uint8_t>(406, 0x55));
+    {
+      FaultyFileSystem fs(RealFileSystem());
+      HeaderFile hf(fs, dir.File("MSGHDR.BBS"));
+      ASSERT_TRUE(hf.Open(false).ok());
+      fs.StopAfter(calls);
+      RebuildResult r = RebuildIndexFiles(fs, dir.path(), hf);
+      if (fs.Failures() == 0) {
+        ASSERT_TRUE(r.succeeded()) << calls;
+        break;
+      }
+      ++stops;
+    }
+    EXPECT_EQ(ReadBytes(dir.File("MSGIDX.BBS")).size() % 3, 0u) << calls;
+    EXPECT_EQ(ReadBytes(dir.File("MSGTOIDX.BBS")).size() % 36, 0u) << calls;
+    EXPECT_EQ(ReadBytes(dir.File("MSGINFO.BBS")).size(), 406u) << calls;
+    MsgList list;
+    ASSERT_TRUE(LoadMsgList(RealFileSystem(), dir.path(), false, list).ok()) << calls;
+
+    HeaderFile hf(RealFileSystem(), dir.File("MSGHDR.BBS"));
+    ASSERT_TRUE(hf.Open(false).ok());
+    ASSERT_TRUE(RebuildIndexFiles(RealFileSystem(), dir.path(), hf).succeeded());
+    ASSERT_EQ(ReadBytes(dir.File("MSGIDX.BBS")), expected.idx) << calls;
+    ASSERT_EQ(ReadBytes(dir.File("MSGTOIDX.BBS")), expected.toidx) << calls;
+    ASSERT_EQ(ReadBytes(dir.File("MSGINFO.BBS")), expected.info) << calls;
+  }
+  EXPECT_GT(stops, 10);  // every reserve, write and cut was a stopping point
 }
 
 TEST_F(RebuildTest, AFailedSwitchEndsTheRunAndTouchesNothing) {

@@ -230,37 +230,5 @@ TEST(MessageBaseSizeTest, SumsTheMsgFilesOnly) {
   EXPECT_EQ(MessageBaseSize(RealFileSystem(), dir.path()), 187u + 512u + 406u);
 }
 
-TEST(AppendTextTest, FullBlocksAndNoZeroBytes) {
-  TempDir dir;
-  WriteBlocks(dir.path(), {"old"});
-  std::string text(600, 'a');
-  text[10] = '\0';
-  auto run = AppendMessageText(RealFileSystem(), dir.path(), text);
-  ASSERT_TRUE(run.ok()) << run.message();
-  EXPECT_EQ(run->startblock, 1);
-  EXPECT_EQ(run->numblocks, 3);
-  const auto bytes = testing::ReadBytes(dir.File("MSGTXT.BBS"));
-  ASSERT_EQ(bytes.size(), 4u * 256u);
-  EXPECT_EQ(bytes[256], 255);
-  EXPECT_EQ(bytes[512], 255);
-  EXPECT_EQ(bytes[768], 599 - 510);
-  MsgHdr h = TextRunHeader(run->startblock, run->numblocks);
-  EXPECT_EQ(ReadMessageText(RealFileSystem(), dir.path(), h).text, std::string(599, 'a'));
-}
-
-TEST(AppendTextTest, NeverPassesBlock65535) {
-  TempDir dir;
-  const std::string path = dir.File("MSGTXT.BBS");
-  testing::WriteBytes(path, {});
-  std::filesystem::resize_file(path, std::uintmax_t{65535} * 256);
-  EXPECT_FALSE(AppendMessageText(RealFileSystem(), dir.path(), std::string(300, 'b')).ok());
-  EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t{65535} * 256);
-  auto last = AppendMessageText(RealFileSystem(), dir.path(), "fits");
-  ASSERT_TRUE(last.ok());
-  EXPECT_EQ(last->startblock, 65535);
-  auto refused = AppendMessageText(RealFileSystem(), dir.path(), "x");
-  EXPECT_EQ(refused.message(), kTextFileFullText);
-}
-
 }  // namespace
 }  // namespace tessel
