@@ -7,6 +7,8 @@
 
 #include "browser/list_commands.h"
 #include "core/context.h"
+#include "select/tag_dialog.h"
+#include "select/tag_scans.h"
 #include "view/hex_dump.h"
 
 namespace tessel {
@@ -323,21 +325,25 @@ std::vector<Command> BuildTable() {
       {.name = "tag handles",
        .keys = {'H'},
        .items = {{P::kTag, 8, {"Tag all messages from ~h~andles"},
-                  {"Tag all messages which obviously were written by handle users"}, "H"}}},
+                  {"Tag all messages which obviously were written by handle users"}, "H"}},
+       .run = HandleScanCommand},
       {.name = "tag illegal headers",
        .keys = {'A'},
        .items = {{P::kTag, 9, {"Tag all illeg~a~l headers"},
-                  {"Tag all messages containing illegal characters in the header fields"}, "A"}}},
+                  {"Tag all messages containing illegal characters in the header fields"}, "A"}},
+       .run = IllegalHeaderScanCommand},
       {.name = "tag undefined folders",
        .keys = {'U'},
        .items = {{P::kTag, 10, {"Tag all ~u~ndefined messages"},
-                  {"Tag all messages belonging to an undefined folder"}, "U"}}},
+                  {"Tag all messages belonging to an undefined folder"}, "U"}},
+       .run = UndefinedFolderScanCommand},
       {.name = "tag by criteria",
        .keys = {'T'},
        .items = {{P::kTag, 12, {"~T~ag specific messages"},
                   {"Specify a combination of \"From:\", \"To:\", \"Subject:\", date and folder to "
                    "tag"},
-                  "T"}}},
+                  "T"}},
+       .run = TagByCriteriaCommand},
       {.name = "tag by the names list",
        .keys = {kAltK},
        .items = {{P::kTag, 13, {.make = NamesListLabel}, {.make = NamesListHelp}, "R"}}},

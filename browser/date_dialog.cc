@@ -21,19 +21,6 @@ constexpr std::array<std::string_view, 2> kFieldHints = {
     "Messages after this date will be considered questionable",
 };
 
-// "mm/dd/yy" in the order and with the separator of the country's dates.
-std::string DateFormatHint(const CountryInfo& country) {
-  const std::string sep(1, country.date_separator);
-  switch (country.date_format) {
-    case 1:
-      return "dd" + sep + "mm" + sep + "yy";
-    case 2:
-      return "yy" + sep + "mm" + sep + "dd";
-    default:
-      return "mm" + sep + "dd" + sep + "yy";
-  }
-}
-
 }  // namespace
 
 bool MainScreen::DateRangeDialog() {
@@ -48,7 +35,7 @@ bool MainScreen::DateRangeDialog() {
   screen.WriteAt(23, 16, " Last valid message date:", c.DialogColour);
   screen.WriteAt(23, 17, Repeat('\xC4', 36), c.DialogColour);
   screen.WriteAt(36, 18, "date format:", c.DialogColour);
-  screen.WriteAt(49, 18, DateFormatHint(country),
+  screen.WriteAt(49, 18, DateOrderHint(country),
                  screen.monochrome() ? c.DialogColour : attr::kEmphasis);
   ShowFormHelp(screen);
 

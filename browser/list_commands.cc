@@ -74,11 +74,6 @@ void MessageTextCommand(CommandCall& call) {
   ViewMessage(ctx, true);
 }
 
-void DateScanCommand(CommandCall& call) {
-  // The questionable-date scan follows an accepted range.
-  PageOf(call).DateRangeDialog();
-}
-
 void RebuildIndexCommand(CommandCall& call) {
   Context& ctx = call.ctx;
   MainScreen& page = PageOf(call);
@@ -123,8 +118,7 @@ void ToggleAccessCommand(CommandCall& call) {
   if (read_write) {
     // Only records beyond the highest one the list knows are new, so
     // nothing already in the list is appended twice.
-    AppendNewMessages(ctx.list, *ctx.header_file, &page.folder_counts());
-    page.TakeNumberRange();
+    page.AppendArrivedMessages();
     // The read-write open proved that writing is possible; browsing goes on
     // in the shared reading mode so the other programs can keep writing.
     if (Status st = ctx.header_file->SwitchToReading(); !st.ok())

@@ -37,8 +37,6 @@ void InvertTagsCommand(CommandCall& call);  // "I"
 void EnterCommand(CommandCall& call);
 // Alt-T: the message text (with shortcuts off the Tag menu, see the table).
 void MessageTextCommand(CommandCall& call);
-// "D": the date range dialog, then the questionable-date scan.
-void DateScanCommand(CommandCall& call);
 // Alt-G: the index files rebuilt from MSGHDR.BBS.
 void RebuildIndexCommand(CommandCall& call);
 

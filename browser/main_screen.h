@@ -115,7 +115,9 @@ class MainScreen : public ListControl {
   void AutoScroll(bool down);
   void ToggleNumberBase();
   // The date range dialog; true when the questionable-date scan should run.
-  bool DateRangeDialog();
+  bool DateRangeDialog() override;
+  void ListReplaced(NodeId node) override;
+  void AppendArrivedMessages() override;
   const ValidDateRange& valid_dates() const { return valid_; }
   void set_valid_dates(const ValidDateRange& range) { valid_ = range; }
 
@@ -127,6 +129,8 @@ class MainScreen : public ListControl {
 
   // Rows 1 and 25.
   void WriteHeadingEnd();
+  // The "*" at column 2 of row 1 while the global filter is active.
+  void WriteFilterMark();
   // Status (Enter text), folder part and tagged count, on the screen and in
   // both images.
   void WriteStatusLine();

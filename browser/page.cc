@@ -3,6 +3,7 @@
 
 #include "core/context.h"
 #include "browser/main_screen.h"
+#include "msgbase/list_load.h"
 #include "ui/text.h"
 
 namespace tessel {
@@ -266,6 +267,37 @@ void MainScreen::WriteHeadingEnd() {
     write(72, "Date    ", c.StatusColour);
     write(77, "R/O", c.StatusHighlight);
   }
+}
+
+void MainScreen::WriteFilterMark() {
+  const std::string_view mark = ctx_.filter_active() ? "*" : " ";
+  ctx_.screen.WriteAt(2, 1, mark, ctx_.colours().StatusColour);
+  Screen::WriteIntoImage(main_, 2, 1, mark, ctx_.colours().StatusColour);
+  Screen::WriteIntoImage(back_, 2, 1, mark, ctx_.colours().StatusColour);
+}
+
+void MainScreen::ListReplaced(NodeId node) {
+  TakeNumberRange();
+  WriteFilterMark();
+  // The rows name nodes of the list that went away.
+  rows_ = RowNodes{};
+  back_rows_ = RowNodes{};
+  for (int row = kFirstListRow; row <= kLastListRow; ++row)
+    Screen::WriteIntoImage(main_, 1, row, std::string(kScreenCols, ' '), ctx_.colours().ListColour);
+  if (node == kNoNode) {
+    FirstMessage();
+  } else {
+    LocateNode(node);
+  }
+  TakeHighlighted();
+  WriteStatusLine();
+}
+
+void MainScreen::AppendArrivedMessages() {
+  // Records past those of both lists are new; while a filter is active the
+  // full list's are not in the current one but must not come in twice.
+  AppendNewMessages(ctx_.list, *ctx_.header_file, &info_, ctx_.HighestKnownRecord());
+  TakeNumberRange();
 }
 
 void MainScreen::WriteStatus(int col, std::string_view text, std::uint8_t attr) {

@@ -5,6 +5,7 @@
 // a test can run two programs side by side.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,6 +94,16 @@ struct Context {
   std::uint32_t last_msgid_serial = 0;
   // The global filter's swap file while a filter is active, else empty.
   std::string filter_file;
+  // The full list, parked here while the filter makes a subset of it the
+  // list; the browser appends arriving messages past both lists' records.
+  MsgList full_list;
+  bool filter_active() const { return !filter_file.empty(); }
+  // The highest header record that either list holds: messages that other
+  // programs add come after it.
+  std::int64_t HighestKnownRecord() const {
+    return filter_active() ? std::max(list.HighestRecno(), full_list.HighestRecno())
+                           : list.HighestRecno();
+  }
   // Switches the terminal's mouse reporting once the mouse setting is known
   // (unset in tests).
   std::function<void(bool)> set_mouse_reporting;

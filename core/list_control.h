@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "msgbase/msg_list.h"
 #include "platform/keys.h"
 #include "platform/screen_buffer.h"
 #include "ui/dates.h"
@@ -49,6 +50,19 @@ class ListControl {
   // handed back. Returns the chosen command's key, 0 for none; the caller
   // carries it out in its next pass as if the key had been pressed.
   virtual KeyCode PullDownMenu(const KeySet& /*commands*/) { return 0; }
+
+  // The date range dialog of the questionable-date scan; true when the
+  // range was accepted (stored as the new ValidDates) and the scan should
+  // run.
+  virtual bool DateRangeDialog() { return false; }
+  // The list in the context was swapped for another (the global filter set
+  // or returned): its number range and counters are taken again, the
+  // filter's mark on row 1 follows, and the page shows `node` as the locate
+  // command would (kNoNode: the list from its first message).
+  virtual void ListReplaced(NodeId /*node*/) {}
+  // Appends the headers that other programs added to MSGHDR.BBS since the
+  // list last looked, the folder counters raised with them.
+  virtual void AppendArrivedMessages() {}
 };
 
 }  // namespace tessel

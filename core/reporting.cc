@@ -72,6 +72,12 @@ void FatalError(Context& ctx, std::string_view message) {
   ctx.screen.RestoreScreen(ctx.desktop);
   ctx.screen.ShowMessage(message);
   LogLine(ctx, "! Fatal error: " + std::string(message));
+  // The filter's swap file is private to this run; nothing reads it after.
+  if (ctx.filter_active()) {
+    ctx.fs.ClearAttributes(ctx.filter_file);
+    if (ctx.fs.Remove(ctx.filter_file).ok())
+      ctx.filter_file.clear();
+  }
   bool closed = false;
   if (ctx.header_file && ctx.header_file->is_open())
     closed = ctx.header_file->Close().ok();

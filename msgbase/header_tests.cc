@@ -55,4 +55,16 @@ bool IsQuestionableDate(std::string_view postdate, const ValidDateRange& range) 
   return !(range.first <= day && day <= last);
 }
 
+bool IsIllegalHeader(const MsgHdr& header) {
+  auto illegal = [](std::string_view field) {
+    for (const char ch : field) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c < 32 || c > 126)
+        return true;
+    }
+    return false;
+  };
+  return illegal(header.whofrom) || illegal(header.whoto) || illegal(header.subject);
+}
+
 }  // namespace tessel

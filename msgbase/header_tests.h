@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "msgbase/records.h"
 #include "ui/dates.h"
 
 namespace tessel {
@@ -29,5 +30,9 @@ bool IsToHandle(std::string_view whoto);
 // True when a stored MM-DD-YY posting date lies outside the valid range; the
 // day after the last valid date still counts as valid.
 bool IsQuestionableDate(std::string_view postdate, const ValidDateRange& range);
+
+// True when the From, To or Subject field holds a character below 32 or
+// above 126.
+bool IsIllegalHeader(const MsgHdr& header);
 
 }  // namespace tessel

@@ -64,6 +64,8 @@ class MsgList {
 
   void SetMsgnum(NodeId id, std::int16_t msgnum);
 
+  // Sets or clears one node's tag.
+  void SetTag(NodeId id, bool on) { (*this)[id].tag = on ? 1 : 0; }
   void ClearTags();
   void InvertTags();
   std::int32_t CountTags() const;

@@ -122,6 +122,8 @@ const char* FileOpName(FileOp op) {
       return "free space of";
     case FileOp::kClearAttributes:
       return "clear attributes of";
+    case FileOp::kMakeReadOnly:
+      return "make read-only";
   }
   return "?";
 }
@@ -276,6 +278,12 @@ Status FaultyFileSystem::ClearAttributes(const std::string& path) {
     return s;
   read_only_.erase(std::remove(read_only_.begin(), read_only_.end(), path), read_only_.end());
   return inner_.ClearAttributes(path);
+}
+
+Status FaultyFileSystem::MakeReadOnly(const std::string& path) {
+  if (Status s = state_->Check(FileOp::kMakeReadOnly, path); !s)
+    return s;
+  return inner_.MakeReadOnly(path);
 }
 
 Result<std::unique_ptr<File>> FaultyFileSystem::CreateExclusive(const std::string& path) {

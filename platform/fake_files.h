@@ -37,6 +37,7 @@ enum class FileOp {
   kList,
   kFreeSpace,
   kClearAttributes,
+  kMakeReadOnly,
 };
 
 // Name of an operation, as it appears in injected error messages.
@@ -97,6 +98,7 @@ class FaultyFileSystem : public FileSystem {
   Result<std::uint64_t> FreeSpace(const std::string& path) override;
   bool IsReadOnly(const std::string& path) override;
   Status ClearAttributes(const std::string& path) override;
+  Status MakeReadOnly(const std::string& path) override;
   Result<std::unique_ptr<File>> CreateExclusive(const std::string& path) override;
 
   // The fault table, shared with the files this object opened.

@@ -398,6 +398,16 @@ class PosixFileSystem : public FileSystem {
     return Status::Ok();
   }
 
+  Status MakeReadOnly(const std::string& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+      return ErrnoStatus("make read-only", path, errno);
+    const mode_t mode = (st.st_mode & 07777) & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+    if (::chmod(path.c_str(), mode) != 0)
+      return ErrnoStatus("make read-only", path, errno);
+    return Status::Ok();
+  }
+
   Result<std::unique_ptr<File>> CreateExclusive(const std::string& path) override {
     int fd;
     do {

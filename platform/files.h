@@ -83,6 +83,8 @@ class FileSystem {
   virtual bool IsReadOnly(const std::string& path) = 0;
   // Makes the file writable by its owner ("clear the attributes").
   virtual Status ClearAttributes(const std::string& path) = 0;
+  // Takes the write permission away ("set the read-only attribute").
+  virtual Status MakeReadOnly(const std::string& path) = 0;
   // Creates a new file exclusively (O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600).
   virtual Result<std::unique_ptr<File>> CreateExclusive(const std::string& path) = 0;
 };

@@ -60,6 +60,12 @@ ScriptedInput& ScriptedInput::Typeahead(KeyCode code) {
   return *this;
 }
 
+ScriptedInput& ScriptedInput::TypeaheadAfterPolls(KeyCode code, int polls) {
+  Typeahead(code);
+  items_.back().polls = polls;
+  return *this;
+}
+
 ScriptedInput& ScriptedInput::Text(std::string_view text) {
   for (char c : text)
     Char(c);
@@ -177,6 +183,10 @@ bool ScriptedInput::KeyWaiting() {
   int budget = 0;
   bool mouse_changed = false;
   if (Settle(&budget, &mouse_changed) && items_.front().eager) {
+    if (items_.front().polls > 0) {
+      --items_.front().polls;
+      return false;
+    }
     Release();
     return true;
   }

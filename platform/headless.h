@@ -87,6 +87,9 @@ class ScriptedInput : public InputSource {
   ScriptedInput& Extended(std::uint8_t scan_code) { return Raw(BiosKey{0, scan_code}); }
   ScriptedInput& Burst(std::initializer_list<KeyCode> codes);
   ScriptedInput& Typeahead(KeyCode code);
+  // A typeahead key that lets `polls` polls pass before it is waiting, to
+  // interrupt a scan in its middle.
+  ScriptedInput& TypeaheadAfterPolls(KeyCode code, int polls);
   ScriptedInput& DelayMs(int ms);  // the next item arrives after ms
   ScriptedInput& Mouse(const MouseState& state);
   ScriptedInput& Then(std::function<void()> callback);  // runs when reached
@@ -136,6 +139,7 @@ class ScriptedInput : public InputSource {
     BiosKey key{};
     bool eager = false;    // released by polling, not only by Wait
     bool grouped = false;  // released together with the key before it
+    int polls = 0;         // eager: polls that pass before it is waiting
     int delay_ms = 0;
     MouseState mouse{};
     std::function<void()> callback;

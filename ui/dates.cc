@@ -157,6 +157,18 @@ std::string DayNumberDisplay(DayNumber n, const CountryInfo& country) {
   }
 }
 
+std::string DateOrderHint(const CountryInfo& country) {
+  const std::string sep(1, country.date_separator);
+  switch (country.date_format) {
+    case 1:
+      return "dd" + sep + "mm" + sep + "yy";
+    case 2:
+      return "yy" + sep + "mm" + sep + "dd";
+    default:
+      return "mm" + sep + "dd" + sep + "yy";
+  }
+}
+
 ParsedDate ParseDisplayDate(std::string_view text, const CountryInfo& country,
                             DayNumber last_valid) {
   const ParsedDate invalid{last_valid, false};

@@ -52,6 +52,10 @@ std::string HeaderDateDisplay(std::string_view stored, const CountryInfo& countr
 // Day number -> display text with a four-digit year, e.g. 31.01.1991.
 std::string DayNumberDisplay(DayNumber n, const CountryInfo& country);
 
+// "mm/dd/yy" in the order and with the separator of the country's dates,
+// the hint beside a date field.
+std::string DateOrderHint(const CountryInfo& country);
+
 struct ParsedDate {
   DayNumber day = 0;
   bool valid = false;

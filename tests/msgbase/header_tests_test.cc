@@ -70,5 +70,31 @@ TEST(QuestionableDateTest, TwoDigitYearsBelowEightyAreThisCentury) {
   EXPECT_TRUE(IsQuestionableDate("01-01-85", range));
 }
 
+TEST(IllegalHeaderTest, AnyByteOutside32To126InTheThreeNameFields) {
+  struct Case {
+    const char* what;
+    std::string whofrom, whoto, subject;
+    bool illegal;
+  };
+  const Case cases[] = {
+      {"plain", "John Smith", "All", "Hello", false},
+      {"empty To", "John Smith", "", "Hello", false},
+      {"tab in the subject", "John Smith", "All", "Hel\tlo", true},
+      {"bell in From", "Jo\x07hn", "All", "Hello", true},
+      {"accented letter in To", "John", "J\x81rgen", "Hi", true},
+      {"DEL", "John", "All", "Hi\x7F", true},
+      {"tilde is still plain", "John~", "All", "Hi", false},
+  };
+  for (const Case& c : cases) {
+    MsgHdr h;
+    h.whofrom = c.whofrom;
+    h.whoto = c.whoto;
+    h.subject = c.subject;
+    // Bytes of the other fields never count.
+    h.postdate = "\x01\x02";
+    EXPECT_EQ(IsIllegalHeader(h), c.illegal) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tessel

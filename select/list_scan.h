@@ -1,0 +1,35 @@
+// One walk of a scan over the message list: the searching line and the
+// scan's box, every readable header from a node to the end of the list, its
+// number on row 25, and a stop at the first key. The tag scans, the tag
+// dialog's walk and the names list share it.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "msgbase/msg_list.h"
+#include "msgbase/records.h"
+
+namespace tessel {
+
+struct Context;
+
+// Keys are looked for before the first header and then after every this
+// many: looking costs a system call, the headers come from a buffer.
+inline constexpr int kScanKeyInterval = 32;
+
+// Shows "Searching... press any key to stop" and the box (none when empty),
+// then calls visit for each node from `from` to the end of ctx.list whose
+// header can be read; a header that cannot be read is passed over. Returns
+// false when a key stopped the walk (the key is consumed).
+bool ScanList(Context& ctx, std::string_view box, NodeId from,
+              const std::function<void(NodeId, const MsgHdr&)>& visit);
+
+// The notices a scan offers to send.
+enum class NoticeKind { kQuestionableDate, kHandle, kIllegalHeader };
+
+// Asks the scan's "Send netmail [Y,n]?" question on row 25 and sends the
+// notices of that kind for the tagged messages when the answer is yes.
+void OfferNotices(Context& ctx, NoticeKind kind, std::string_view question);
+
+}  // namespace tessel
