@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
 
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
     ctx.set_mouse_reporting = [&term](bool on) { term.SetMouseReporting(on); };
     tessel::RunProgram(ctx, args, &early_text);
   }
+  // A run that ended early (a fatal error, a signal) may have left its
+  // temporary files behind.
+  tessel::RemoveTemporaryFiles();
   terminal->reset();  // the terminal as it was found
   if (!early_text.empty())
     std::printf("%s\a\n", early_text.c_str());

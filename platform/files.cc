@@ -2,6 +2,8 @@
 // sharing modes mapped onto open-file-description locks.
 #include "platform/files.h"
 
+#include "platform/signals.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -320,8 +322,10 @@ class PosixFileSystem : public FileSystem {
   }
 
   Status Remove(const std::string& path) override {
-    if (::unlink(path.c_str()) == 0)
+    if (::unlink(path.c_str()) == 0) {
+      UnlistTemporaryFile(path);
       return Status::Ok();
+    }
     if (errno == EISDIR && ::rmdir(path.c_str()) == 0)
       return Status::Ok();
     return ErrnoStatus("remove", path, errno);
@@ -332,6 +336,7 @@ class PosixFileSystem : public FileSystem {
     if (::rename(from.c_str(), to.c_str()) != 0) {
       return ErrnoStatus("rename", from + " to " + to, errno);
     }
+    UnlistTemporaryFile(from);
     return Status::Ok();
   }
 

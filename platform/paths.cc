@@ -1,4 +1,5 @@
 #include "platform/paths.h"
+#include "platform/signals.h"
 
 #include <random>
 
@@ -160,6 +161,7 @@ Result<TempFile> CreateTempFile(FileSystem& fs, const std::string& dir,
     auto file = fs.CreateExclusive(temp.path);
     if (file) {
       temp.file = std::move(*file);
+      ListTemporaryFile(temp.path);
       return temp;
     }
     last = file.status();

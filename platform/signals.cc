@@ -15,9 +15,18 @@
 namespace tessel {
 namespace {
 
-constexpr std::array<int, 4> kBreakSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::size_t kHandled = kBreakSignals.size() + kFatalSignals.size() + 1;
+// Signals from outside that would end the process: the run ends through
+// the fatal-error path, so a write in progress finishes or unwinds whole.
+constexpr std::array<int, 10> kBreakSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
+                                               SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+// Faults of the process itself: nothing more can run safely.
+constexpr std::array<int, 7> kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                                              SIGABRT, SIGTRAP, SIGSYS};
+// A write over the file-size limit or into a closed pipe is an error of
+// that write, not the end of the process.
+constexpr std::array<int, 2> kIgnoredSignals = {SIGXFSZ, SIGPIPE};
+constexpr std::size_t kHandled =
+    kBreakSignals.size() + kFatalSignals.size() + kIgnoredSignals.size() + 1;
 constexpr std::size_t kMaxReset = 512;
 // Room for the fatal handlers when the fault was a stack overflow.
 constexpr std::size_t kAltStackSize = std::size_t{64} * 1024;
@@ -43,6 +52,27 @@ struct HandlerState {
   char* alt_stack = nullptr;
 };
 HandlerState g_state;  // NOLINT: the handlers' only way to their state
+
+// The temporary files' list, in static storage for the crash handlers: a
+// slot's path is complete before its flag is set and the flag is cleared
+// before the path changes.
+constexpr std::size_t kMaxPath = 4096;
+struct TemporarySlot {
+  volatile std::sig_atomic_t used = 0;
+  char path[kMaxPath] = {};
+};
+std::array<TemporarySlot, kMaxTemporaryFiles> g_temporary;  // NOLINT: see g_state
+
+void RemoveListed() {
+  int saved_errno = errno;
+  for (TemporarySlot& slot : g_temporary) {
+    if (slot.used) {
+      unlink(slot.path);
+      slot.used = 0;
+    }
+  }
+  errno = saved_errno;
+}
 
 void Wake() {
   int saved_errno = errno;
@@ -88,11 +118,13 @@ void OnResize(int) {
 
 void OnFatal(int) {
   RestoreNow();
+  RemoveListed();
   _exit(0);
 }
 
 void OnTerminate() {
   RestoreNow();
+  RemoveListed();
   // The previous handler reports the exception and aborts; SIGABRT then
   // ends the process with status 0.
   if (g_state.previous_terminate != nullptr)
@@ -141,6 +173,8 @@ Result<std::unique_ptr<TerminalSignals>> TerminalSignals::Install(int tty_fd) {
   ok = Handle(slot++, SIGWINCH, OnResize, SA_RESTART) && ok;
   for (int sig : kFatalSignals)
     ok = Handle(slot++, sig, OnFatal, SA_ONSTACK | SA_NODEFER) && ok;
+  for (int sig : kIgnoredSignals)
+    ok = Handle(slot++, sig, SIG_IGN, 0) && ok;
   g_state.previous_terminate = std::set_terminate(OnTerminate);
   g_state.installed = 1;
   g_state.armed = 1;
@@ -194,6 +228,43 @@ bool TerminalSignals::BreakRequested() const {
 
 void RestoreTerminalAfterCrash() {
   RestoreNow();
+}
+
+void IgnoreWriteSignals() {
+  for (int sig : kIgnoredSignals)
+    signal(sig, SIG_IGN);
+}
+
+void ListTemporaryFile(const std::string& path) {
+  if (path.empty() || path.size() >= kMaxPath)
+    return;
+  for (TemporarySlot& slot : g_temporary) {
+    if (!slot.used) {
+      std::memcpy(slot.path, path.c_str(), path.size() + 1);
+      slot.used = 1;
+      return;
+    }
+  }
+}
+
+void UnlistTemporaryFile(const std::string& path) {
+  for (TemporarySlot& slot : g_temporary) {
+    if (slot.used && path == slot.path)
+      slot.used = 0;
+  }
+}
+
+void RemoveTemporaryFiles() {
+  RemoveListed();
+}
+
+std::vector<std::string> ListedTemporaryFiles() {
+  std::vector<std::string> out;
+  for (const TemporarySlot& slot : g_temporary) {
+    if (slot.used)
+      out.emplace_back(slot.path);
+  }
+  return out;
 }
 
 }  // namespace tessel

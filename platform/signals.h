@@ -1,12 +1,18 @@
 // Signals of a terminal session: Control-Break from outside (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT), resizes (SIGWINCH), and the crashes after which the
-// terminal must still be handed back (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-// SIGABRT and std::terminate: the terminal is restored, then the process
-// exits with status 0).
+// SIGHUP, SIGQUIT, and the other signals that would end the process from
+// outside: SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF), resizes
+// (SIGWINCH), and the crashes after which the terminal must still be handed
+// back (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS and
+// std::terminate: the terminal is restored and the temporary files are
+// removed, then the process exits with status 0). SIGXFSZ and SIGPIPE are
+// ignored: a write over the file-size limit or into a closed pipe comes
+// back as a write error and takes the command's error path.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/status.h"
 
@@ -48,5 +54,22 @@ class TerminalSignals {
 // Puts the terminal back as it was found: async-signal-safe, for crash
 // handlers of the program's own. Does nothing without a TerminalSignals.
 void RestoreTerminalAfterCrash();
+
+// Ignores SIGXFSZ and SIGPIPE for the rest of the process (tools without a
+// terminal; TerminalSignals does the same while it is installed).
+void IgnoreWriteSignals();
+
+// The temporary files of the run, which no way out may leave behind: the
+// crash handlers remove those still listed, and the program removes them
+// at its end (RemoveTemporaryFiles). CreateTempFile lists every file it
+// makes; FileSystem::Remove and Rename take a path off. Up to
+// kMaxTemporaryFiles at a time; more are simply not listed.
+inline constexpr int kMaxTemporaryFiles = 16;
+void ListTemporaryFile(const std::string& path);
+void UnlistTemporaryFile(const std::string& path);
+// Removes every listed file (async-signal-safe) and empties the list.
+void RemoveTemporaryFiles();
+// The listed paths, for tests.
+std::vector<std::string> ListedTemporaryFiles();
 
 }  // namespace tessel

@@ -172,8 +172,8 @@ class PosixSystem : public System {
     posix_spawnattr_init(&attr);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD,
-                    SIGWINCH, SIGALRM, SIGUSR1, SIGUSR2}) {
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGTSTP, SIGTTIN, SIGTTOU,
+                    SIGCHLD, SIGWINCH, SIGALRM, SIGUSR1, SIGUSR2}) {
       sigaddset(&defaults, sig);
     }
     sigset_t none;

@@ -1,8 +1,15 @@
 #include "platform/signals.h"
 
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +34,8 @@ bool Readable(int fd) {
 }
 
 TEST_F(SignalsTest, BreakSignalsWakeAndRequestBreak) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM,
+                  SIGPROF}) {
     auto signals = TerminalSignals::Install(fds_[1]);
     ASSERT_TRUE(signals.ok()) << signals.message();
     EXPECT_FALSE((*signals)->BreakRequested());
@@ -78,6 +86,74 @@ TEST_F(SignalsTest, OnlyOneAtATimeAndPreviousHandlersComeBack) {
   EXPECT_EQ(after.sa_handler, before.sa_handler);
   auto again = TerminalSignals::Install(fds_[1]);
   EXPECT_TRUE(again.ok());
+}
+
+TEST_F(SignalsTest, WriteSignalsAreIgnoredWhileInstalledOnly) {
+  {
+    auto signals = TerminalSignals::Install(fds_[1]);
+    ASSERT_TRUE(signals.ok());
+    raise(SIGXFSZ);  // would end the test program otherwise
+    raise(SIGPIPE);
+    EXPECT_FALSE((*signals)->BreakRequested());
+    struct sigaction now {};
+    sigaction(SIGXFSZ, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+  }
+  struct sigaction after {};
+  sigaction(SIGXFSZ, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
+// The crash path in a child process of its own: the terminal's descriptor
+// gets the reset bytes, the listed temporary files are removed, and the
+// process ends with status 0.
+TEST_F(SignalsTest, ACrashRemovesTheTemporaryFilesAndExitsWithZero) {
+  char pattern[] = "/tmp/tessel-signal-XXXXXX";
+  const int temp_fd = mkstemp(pattern);
+  ASSERT_GE(temp_fd, 0);
+  close(temp_fd);
+  const std::string temp = pattern;
+  for (int sig : {SIGSEGV, SIGTRAP, SIGSYS, SIGABRT}) {
+    ASSERT_EQ(access(temp.c_str(), F_OK), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      auto signals = TerminalSignals::Install(fds_[1]);
+      (*signals)->SetResetSequence("reset");
+      ListTemporaryFile(temp);
+      raise(sig);
+      _exit(3);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << sig;
+    EXPECT_NE(access(temp.c_str(), F_OK), 0) << sig;
+    char reset[8] = {};
+    EXPECT_EQ(read(fds_[0], reset, 5), 5);
+    EXPECT_STREQ(reset, "reset");
+    const int again = open(temp.c_str(), O_CREAT | O_WRONLY, 0600);
+    close(again);
+  }
+  unlink(temp.c_str());
+}
+
+TEST(TemporaryFilesTest, ListedUntilRemovedThroughTheFileSystem) {
+  char pattern[] = "/tmp/tessel-temp-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  auto made = CreateTempFile(RealFileSystem(), dir, ".$$$");
+  ASSERT_TRUE(made.ok()) << made.message();
+  auto kept = CreateTempFile(RealFileSystem(), dir, ".SWP");
+  ASSERT_TRUE(kept.ok());
+  auto listed = ListedTemporaryFiles();
+  EXPECT_NE(std::find(listed.begin(), listed.end(), made->path), listed.end());
+  ASSERT_TRUE(RealFileSystem().Remove(made->path).ok());
+  listed = ListedTemporaryFiles();
+  EXPECT_EQ(std::find(listed.begin(), listed.end(), made->path), listed.end());
+  // What the run did not remove goes at its end.
+  RemoveTemporaryFiles();
+  EXPECT_FALSE(RealFileSystem().Exists(kept->path));
+  EXPECT_TRUE(ListedTemporaryFiles().empty());
+  rmdir(dir.c_str());
 }
 
 }  // namespace
