@@ -34,7 +34,9 @@ struct WriteSession::Target {
 
 WriteSession::WriteSession(FileSystem& fs, std::string base_dir, HeaderFile& header_file,
                            int lock_wait_ms)
-    : fs_(fs), base_dir_(std::move(base_dir)), header_file_(header_file),
+    : fs_(fs),
+      base_dir_(std::move(base_dir)),
+      header_file_(header_file),
       lock_wait_ms_(lock_wait_ms) {}
 
 WriteSession::~WriteSession() {

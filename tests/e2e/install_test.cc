@@ -1,5 +1,5 @@
-// The installed program: `cmake --install` puts both programs and the
-// manual page under the prefix, and the installed tessel, found on PATH,
+// The installed program: `cmake --install` puts the programs and the
+// manual pages under the prefix, and the installed tessel, found on PATH,
 // reads the INI file beside itself.
 #include <cstdio>
 #include <filesystem>
@@ -21,16 +21,18 @@ class InstallTest : public E2eTest {
   std::string prefix() const { return dir() + "/prefix"; }
 };
 
-TEST_F(InstallTest, PutsBothProgramsAndTheManualPageUnderThePrefix) {
+TEST_F(InstallTest, PutsTheProgramsAndTheManualPagesUnderThePrefix) {
   ASSERT_TRUE(Install());
-  for (const char* program : {"bin/tessel", "bin/tessel-mkbase"}) {
+  for (const char* program : {"bin/tessel", "bin/tessel-mkbase", "bin/tessel-check"}) {
     std::filesystem::path path = prefix() + "/" + program;
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path << " was not installed";
   }
-  std::string manual = prefix() + "/share/man/man1/tessel.1";
-  ASSERT_TRUE(std::filesystem::is_regular_file(manual)) << manual << " was not installed";
-  EXPECT_EQ(ReadWholeFile(manual),
-            ReadWholeFile(std::string(TESSEL_SOURCE_DIR) + "/docs/tessel.1"));
+  for (const char* page : {"tessel.1", "tessel-check.1"}) {
+    std::string manual = prefix() + "/share/man/man1/" + page;
+    ASSERT_TRUE(std::filesystem::is_regular_file(manual)) << manual << " was not installed";
+    EXPECT_EQ(ReadWholeFile(manual),
+              ReadWholeFile(std::string(TESSEL_SOURCE_DIR) + "/docs/" + page));
+  }
 }
 
 TEST_F(InstallTest, InstalledProgramOnThePathReadsTheIniBesideIt) {

@@ -99,8 +99,8 @@ class WriteSessionTest : public ::testing::Test {
   void SetUp() override {
     headers_ = {Header(1, 1), Header(2, 1), Header(3, 2)};
     testing::WriteHeaders(dir_.path(), headers_);
-    const IndexImages images = ComputeIndexImages(
-        std::vector<std::optional<MsgHdr>>(headers_.begin(), headers_.end()));
+    const IndexImages images =
+        ComputeIndexImages(std::vector<std::optional<MsgHdr>>(headers_.begin(), headers_.end()));
     testing::WriteBytes(dir_.File("MSGIDX.BBS"), images.msgidx);
     testing::WriteBytes(dir_.File("MSGTOIDX.BBS"), images.msgtoidx);
     testing::WriteBytes(dir_.File("MSGINFO.BBS"),
@@ -303,7 +303,7 @@ TEST_F(WriteSessionTest, AnAppendedMessageKeepsEveryFileInStep) {
   const Case cases[] = {
       {Header(40, 2), 40, 4, 2},
       {Header(50, 7, kMsgDeleted | kMsgReceived), 50, 4, 0},  // counted in high only
-      {Header(45, 201), 50, 5, 0},                          // no folder counter
+      {Header(45, 201), 50, 5, 0},                            // no folder counter
   };
   HeaderFile hf(RealFileSystem(), Path("MSGHDR.BBS"));
   ASSERT_TRUE(hf.Open(false).ok());
