@@ -6,6 +6,7 @@
 #include <array>
 
 #include "browser/list_commands.h"
+#include "browser/menu.h"
 #include "core/context.h"
 #include "select/tag_dialog.h"
 #include "select/tag_scans.h"
@@ -454,9 +455,9 @@ std::vector<Command> BuildTable() {
       {.name = "next page", .keys = {kPgDn}, .run = PageDownCommand},
       {.name = "header view or message text", .keys = {kEnter}, .run = EnterCommand},
       {.name = "help request", .keys = {kF1}, .needs = kNeedsHelpUnsent},
-      {.name = "pull-down menu", .keys = {kEsc, kF10}},
-      {.name = "Miscellaneous menu", .keys = {kAltM}},
-      {.name = "Options menu", .keys = {kAltO}},
+      {.name = "pull-down menu", .keys = {kEsc, kF10}, .run = PullDownMenuCommand},
+      {.name = "Miscellaneous menu", .keys = {kAltM}, .run = MiscMenuCommand},
+      {.name = "Options menu", .keys = {kAltO}, .run = OptionsMenuCommand},
   };
 }
 

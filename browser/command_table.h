@@ -40,7 +40,7 @@ struct MenuItem {
   // The key handed back; 0: the command's first key.
   KeyCode hand_back = 0;
   // The command's own keys, pressed while this item's pull-down is open,
-  // choose it too.
+  // are handed back as they are (a digit starts Locate with that digit).
   bool keys_choose = true;
   // Run before the command is handed back (the search items set the
   // searched field).

@@ -7,6 +7,7 @@
 
 #include "browser/command_table.h"
 #include "browser/main_screen.h"
+#include "browser/menu.h"
 #include "core/context.h"
 #include "core/exit_sequence.h"
 #include "core/log.h"
@@ -23,7 +24,7 @@ class MainLoop {
 
   void Run() {
     Open();
-    page_.set_command_runner([this](KeyCode key) { return RunCommand(key, false); });
+    page_.set_command_runner([this](KeyCode key) { return RunCommand(key, Origin::kPassedOn); });
     for (;;) {
       const KeyCode command = Turn();
       if (IsExitKey(command))
@@ -38,8 +39,12 @@ class MainLoop {
   // One turn: the page shown, a key read (unless a command is pending) and
   // its command run. Returns the command.
   KeyCode Turn();
+  // Where the key of a command came from: typed in the list, handed back
+  // (by the menu, or by a command), or passed on by a screen below (the
+  // header screen), where the Alt keys of the menu titles are commands.
+  enum class Origin { kTyped, kHandedBack, kPassedOn };
   // Runs the table's command of a key; returns the key it handed back.
-  KeyCode RunCommand(KeyCode key, bool from_menu);
+  KeyCode RunCommand(KeyCode key, Origin origin);
   std::string InfoPath() const {
     return BaseFilePath(ctx_.fs, ctx_.settings.base_dir, kMsgInfoName);
   }
@@ -117,7 +122,7 @@ KeyCode MainLoop::Turn() {
   page_.TakeHighlighted();
   ctx_.keyboard.FlushKeyboard();
   page_.FollowFolder();
-  const bool from_menu = pending_;
+  const Origin origin = pending_ ? Origin::kHandedBack : Origin::kTyped;
   // The key set follows the access mode and the run's state as they stand.
   const KeySet keys = BuildCommandKeys(CommandConditions::Of(ctx_));
   if (!pending_) {
@@ -134,24 +139,30 @@ KeyCode MainLoop::Turn() {
   pending_ = false;
   ctx_.keyboard.FlushKeyboard();
   const KeyCode command = command_;
-  if (const KeyCode next = RunCommand(command, from_menu); next != 0) {
+  if (const KeyCode next = RunCommand(command, origin); next != 0) {
     command_ = next;
     pending_ = true;
   }
   return command;
 }
 
-KeyCode MainLoop::RunCommand(KeyCode key, bool from_menu) {
+KeyCode MainLoop::RunCommand(KeyCode key, Origin origin) {
   const Command* command = FindCommand(key);
   if (command == nullptr)
     return 0;
+  CommandCall call{ctx_, key, origin == Origin::kHandedBack};
   // With shortcuts off, the Alt keys of the menu titles open their
   // pull-downs; a command chosen in the menu always runs.
-  if (command->shortcut_menu != Pulldown::kNone && !ctx_.settings.shortcuts && !from_menu)
-    return 0;
+  if (command->shortcut_menu != Pulldown::kNone && !ctx_.settings.shortcuts &&
+      origin == Origin::kTyped) {
+    ShortcutMenuCommand(call, command->shortcut_menu);
+    return call.hand_back;
+  }
   if (command->run == nullptr)
     return 0;
-  CommandCall call{ctx_, key, from_menu};
+  // A command chosen in the menu finds the position on its item already
+  // (on the very search field chosen).
+  FollowCommand(page_.menu_position(), *command, key);
   command->run(call);
   return call.hand_back;
 }

@@ -15,6 +15,7 @@
 
 #include "core/list_control.h"
 #include "browser/header_line.h"
+#include "browser/menu_keys.h"
 #include "msgbase/msg_list.h"
 #include "msgbase/records.h"
 #include "platform/screen_buffer.h"
@@ -56,6 +57,9 @@ class MainScreen : public ListControl {
   KeyCode RunCommand(KeyCode key) override {
     return command_runner_ ? command_runner_(key) : 0;
   }
+  KeyCode PullDownMenu(const KeySet& commands) override;
+  // Where the menu opens; kept for the run, moved by every command.
+  MenuPosition& menu_position() { return menu_position_; }
   // Who runs the commands that lower layers pass on (the main loop).
   void set_command_runner(std::function<KeyCode(KeyCode)> runner) {
     command_runner_ = std::move(runner);
@@ -184,6 +188,7 @@ class MainScreen : public ListControl {
   long lowest_ = 1;
   long highest_ = 1;
   std::function<KeyCode(KeyCode)> command_runner_;
+  MenuPosition menu_position_;
 };
 
 }  // namespace tessel

@@ -142,9 +142,13 @@ TEST(MainLoopTest, AltTRunsTheTextCommandOnlyWithShortcuts) {
     EXPECT_FALSE(session.Run());
     EXPECT_FALSE(session.ended_by_fatal());
     EXPECT_EQ(session.ctx().current_header.msgnum, shortcuts ? 2 : 0) << shortcuts;
-    // The viewer covers the list; without shortcuts the key belongs to the
-    // menu, which leaves the list as it is.
-    EXPECT_EQ(row1_after_alt_t.find("Subject") != std::string::npos, !shortcuts) << shortcuts;
+    // The viewer covers the list; without shortcuts the key opens the Tag
+    // pull-down over it.
+    if (shortcuts) {
+      EXPECT_EQ(row1_after_alt_t.find("Subject"), std::string::npos);
+    } else {
+      EXPECT_EQ(row1_after_alt_t.substr(0, 28), "  File   Edit   Search   Tag");
+    }
     // Back on the list after Esc, on the same message.
     EXPECT_EQ(session.Text(51, 1, 7), "Subject");
     EXPECT_EQ(session.BarRow(), 3);
