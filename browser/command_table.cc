@@ -8,6 +8,7 @@
 #include "browser/list_commands.h"
 #include "browser/menu.h"
 #include "core/context.h"
+#include "select/global_filter.h"
 #include "select/tag_dialog.h"
 #include "select/tag_scans.h"
 #include "view/hex_dump.h"
@@ -363,7 +364,8 @@ std::vector<Command> BuildTable() {
       {.name = "global access filter",
        .keys = {kAltF},
        .shortcut_menu = P::kFile,
-       .items = {{P::kTag, 18, {.make = FilterLabel}, {.make = FilterHelp}, "L"}}},
+       .items = {{P::kTag, 18, {.make = FilterLabel}, {.make = FilterHelp}, "L"}},
+       .run = GlobalFilterCommand},
 
       // Miscellaneous.
       {.name = "reply-link tagged messages",

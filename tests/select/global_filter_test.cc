@@ -1,0 +1,326 @@
+// The global access filter: setting it by tags and by criteria, its
+// refusals, the swap file, and the way back to the full list.
+#include "select/global_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "browser_session.h"
+#include "core/tag_criteria.h"
+
+namespace tessel::testing {
+namespace {
+
+std::vector<int> Numbers(const MsgList& list, bool tagged_only) {
+  std::vector<int> out;
+  for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
+    if (!tagged_only || list[n].tag)
+      out.push_back(list[n].msgnum);
+  }
+  return out;
+}
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> out;
+  for (int n = from; n <= to; ++n)
+    out.push_back(n);
+  return out;
+}
+
+void TagNumbers(BrowserSession& s, const std::vector<int>& numbers) {
+  MsgList& list = s.ctx().list;
+  for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
+    for (int number : numbers) {
+      if (list[n].msgnum == number)
+        list.SetTag(n, true);
+    }
+  }
+}
+
+// The ".SWP" files in the session's temporary directory.
+std::vector<std::string> SwapFiles(const BrowserSession& s) {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(s.dir())) {
+    if (entry.path().extension() == ".SWP")
+      out.push_back(entry.path().string());
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class FilterTest : public ::testing::Test {
+ protected:
+  // Forty messages: 1-30 from Alice in folder 2, 31-40 from Carol in 3.
+  static std::vector<MsgHdr> Headers() {
+    std::vector<MsgHdr> headers = PlainHeaders(40);
+    for (int i = 30; i < 40; ++i) {
+      headers[static_cast<std::size_t>(i)].whofrom = "Carol Clark";
+      headers[static_cast<std::size_t>(i)].board = 3;
+    }
+    return headers;
+  }
+
+  explicit FilterTest() : session_(Headers()) {
+    Context& ctx = session_.ctx();
+    ctx.log.path = session_.dir() + "/tessel.log";
+    ctx.log.enabled = true;
+    ctx.log.usable = true;
+    TagCriteria& c = ctx.tag_criteria;
+    c.first_day = DayNumberOf(2026, 1, 1);
+    c.first_text = "01/01/2026";
+    c.last_day = ctx.today;
+    c.last_text = "12/20/2026";
+  }
+
+  // Whether the log has a line of this mark (behind it the time stamp) and
+  // text.
+  bool Logged(const std::string& mark, const std::string& text) const {
+    std::ifstream in(session_.dir() + "/tessel.log");
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+      if (line.rfind(mark + " ", 0) == 0 && line.find("  " + text) != std::string::npos)
+        return true;
+    }
+    return false;
+  }
+
+  BrowserSession session_;
+};
+
+TEST_F(FilterTest, ByTagsNarrowsTheBrowserAndReturnRestoresIt) {
+  Context& ctx = session_.ctx();
+  std::vector<int> tagged;
+  for (int n = 5; n <= 40; n += 1)
+    if (n % 3 != 0)
+      tagged.push_back(n);  // 24 messages
+  TagNumbers(session_, tagged);
+  std::vector<int> shown_list, tags_in_filter;
+  std::string row1, row25, swap_path;
+  std::vector<std::uint8_t> swap_bytes, expected_bytes;
+  bool read_only = false;
+  session_.keys().Key(key::kAltF).Key(key::kEnter);
+  session_.keys().Then([&] {
+    shown_list = Numbers(ctx.list, false);
+    tags_in_filter = Numbers(ctx.list, true);
+    row1 = session_.Live().RowText(1);
+    row25 = session_.Live().RowText(25);
+    const std::vector<std::string> swaps = SwapFiles(session_);
+    ASSERT_EQ(swaps.size(), 1u);
+    swap_path = swaps[0];
+    swap_bytes = FileBytes(swap_path);
+    expected_bytes = EncodeSwapFile(ctx.full_list);
+    struct stat st {};
+    ::stat(swap_path.c_str(), &st);
+    read_only = (st.st_mode & 0222) == 0;
+  });
+  // Inside the filter: every tag inverted, the page ends with the subset.
+  session_.keys().Char('I').Key(key::kCtrlEnd);
+  std::vector<int> tags_before_return;
+  session_.keys().Then([&] { tags_before_return = Numbers(ctx.list, true); });
+  session_.keys().Key(key::kAltF);
+  EXPECT_FALSE(session_.Run());
+
+  EXPECT_TRUE(session_.Shown("Display only the 24 selected messages [Y,n]?"));
+  EXPECT_EQ(shown_list, tagged);
+  EXPECT_TRUE(tags_in_filter.empty());
+  EXPECT_EQ(row1.substr(0, 5), " *  #");
+  EXPECT_EQ(row25.substr(65, 5), "   24");
+  EXPECT_EQ(row25.substr(58, 5), "    0");
+  // The swap file: a private, read-only copy of the full list's nodes.
+  EXPECT_EQ(swap_path.size(), session_.dir().size() + 1 + 8 + 4);
+  EXPECT_EQ(swap_bytes.size(), 40u * kSwapRecordSize);
+  EXPECT_EQ(swap_bytes, expected_bytes);
+  EXPECT_TRUE(read_only);
+  EXPECT_EQ(tags_before_return, tagged);
+
+  // Back: the full list with the tags it had, no swap file, no mark.
+  EXPECT_EQ(Numbers(ctx.list, false), Range(1, 40));
+  EXPECT_EQ(Numbers(ctx.list, true), tagged);
+  EXPECT_TRUE(SwapFiles(session_).empty());
+  EXPECT_TRUE(ctx.filter_file.empty());
+  EXPECT_EQ(session_.Text(2, 1, 1), " ");
+  EXPECT_EQ(session_.Text(66, 25, 5), "   40");
+  EXPECT_EQ(session_.Text(59, 25, 5), "   24");
+  // The message highlighted in the subset (its last, 40) is highlighted.
+  EXPECT_EQ(session_.RowNumber(session_.BarRow()), 40);
+  EXPECT_TRUE(Logged(":", "Global access filters have been selected"));
+  EXPECT_TRUE(Logged(":", "Swapped 560 bytes to file " + swap_path));
+  EXPECT_TRUE(Logged(":", "Returned to the full, unfiltered message base"));
+}
+
+TEST_F(FilterTest, ByCriteriaKeepsTheTagsOfTheChosen) {
+  Context& ctx = session_.ctx();
+  ctx.tag_criteria.from = "alice";
+  TagNumbers(session_, {3, 35});
+  std::vector<int> listed, tags;
+  // Two tags: no question, the dialog at once.
+  session_.keys().Key(key::kAltF).Key(key::kEnter);
+  session_.keys().Then([&] {
+    listed = Numbers(ctx.list, false);
+    tags = Numbers(ctx.list, true);
+  });
+  EXPECT_FALSE(session_.Run());
+  EXPECT_FALSE(session_.Shown("Display only"));
+  EXPECT_EQ(listed, Range(1, 30));
+  EXPECT_EQ(tags, (std::vector<int>{3}));
+  EXPECT_TRUE(ctx.filter_active());
+  EXPECT_EQ(session_.Text(66, 25, 5), "   30");
+}
+
+TEST_F(FilterTest, NoAtTheQuestionOpensTheDialog) {
+  Context& ctx = session_.ctx();
+  TagNumbers(session_, Range(1, 23));
+  ScreenBuffer dialog;
+  session_.keys().Key(key::kAltF).Char('N');
+  session_.keys().Then([&] { dialog = session_.Live(); });
+  session_.keys().Key(key::kEsc);
+  EXPECT_FALSE(session_.Run());
+  EXPECT_EQ(dialog.RowText(8, 13, 27), "[Set global access filters]");
+  EXPECT_FALSE(ctx.filter_active());
+  EXPECT_TRUE(SwapFiles(session_).empty());
+}
+
+TEST_F(FilterTest, RefusedSelectionsLeaveTheListAndNoFile) {
+  struct Case {
+    const char* what;
+    std::string from;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"none", "nobody", "* No matching messages were found. *"},
+      {"all", "", "* Sorry, that really was useless, Tessel. *"},
+      {"ten", "carol", "Found an insufficent number of messages. Try again using an other "
+                       "selection."},
+  };
+  for (const Case& c : cases) {
+    BrowserSession session(Headers());
+    Context& ctx = session.ctx();
+    ctx.tag_criteria.from = c.from;
+    session.keys().Key(key::kAltF).Key(key::kEnter);
+    EXPECT_FALSE(session.Run());
+    EXPECT_TRUE(session.Shown(c.message)) << c.what;
+    EXPECT_FALSE(ctx.filter_active()) << c.what;
+    EXPECT_EQ(Numbers(ctx.list, false), Range(1, 40)) << c.what;
+    EXPECT_TRUE(SwapFiles(session).empty()) << c.what;
+    EXPECT_EQ(session.Beeps(), 1) << c.what;
+    EXPECT_EQ(session.Text(2, 1, 1), " ");
+  }
+}
+
+TEST_F(FilterTest, MessagesThatArriveMeanwhileAppearAfterReturn) {
+  Context& ctx = session_.ctx();
+  ctx.tag_criteria.from = "alice";
+  std::vector<MsgHdr> arrivals = PlainHeaders(42);
+  arrivals.erase(arrivals.begin(), arrivals.begin() + 40);  // numbers 41, 42
+  session_.keys().Key(key::kAltF).Key(key::kEnter);
+  session_.keys().Then([&] { session_.AppendRecords(arrivals); });
+  session_.keys().Key(key::kAltF);
+  EXPECT_FALSE(session_.Run());
+  EXPECT_EQ(Numbers(ctx.list, false), Range(1, 42));
+  EXPECT_EQ(session_.ctx().list.HighestRecno(), 41);
+}
+
+TEST_F(FilterTest, ArrivalsTakenInDuringTheFilterComeBackOnce) {
+  Context& ctx = session_.ctx();
+  ctx.tag_criteria.from = "alice";
+  std::vector<MsgHdr> arrivals = PlainHeaders(41);
+  arrivals.erase(arrivals.begin(), arrivals.begin() + 40);  // number 41
+  std::vector<int> in_filter;
+  session_.keys().Key(key::kAltF).Key(key::kEnter);
+  session_.keys().Then([&] { session_.AppendRecords(arrivals); });
+  // Ctrl-R twice: read-only and back, which takes the new message in.
+  session_.keys().Key(key::kCtrlR).Key(key::kCtrlR);
+  session_.keys().Then([&] { in_filter = Numbers(ctx.list, false); });
+  session_.keys().Key(key::kAltF);
+  EXPECT_FALSE(session_.Run());
+  std::vector<int> expected = Range(1, 30);
+  expected.push_back(41);
+  EXPECT_EQ(in_filter, expected);
+  EXPECT_EQ(Numbers(ctx.list, false), Range(1, 41));
+}
+
+TEST_F(FilterTest, NoSwapFileAfterAnExitOrAFatalEnd) {
+  for (bool fatal : {false, true}) {
+    BrowserSession session(Headers());
+    session.ctx().tag_criteria.from = "alice";
+    session.keys().Key(key::kAltF).Key(key::kEnter);
+    if (fatal) {
+      session.keys().Break().Key(key::kDown);
+    } else {
+      session.keys().Key(key::kAltX);
+    }
+    session.Run();
+    EXPECT_EQ(session.ended_by_fatal(), fatal);
+    EXPECT_TRUE(SwapFiles(session).empty()) << fatal;
+  }
+}
+
+TEST_F(FilterTest, SwapFileThatCannotBeCreatedIsReported) {
+  Context& ctx = session_.ctx();
+  ctx.tag_criteria.from = "alice";
+  session_.fs().Fail(FileOp::kCreateExclusive);
+  session_.keys().Key(key::kAltF).Key(key::kEnter);
+  EXPECT_FALSE(session_.Run());
+  EXPECT_TRUE(session_.Shown("Unable to create temporary file " + session_.dir() + "/"));
+  EXPECT_TRUE(Logged("!", "Unable to create temporary file " + session_.dir() + "/"));
+  EXPECT_FALSE(ctx.filter_active());
+  EXPECT_EQ(Numbers(ctx.list, false), Range(1, 40));
+}
+
+TEST_F(FilterTest, UnreadableHeaderEndsTheCommandNotTheRun) {
+  Context& ctx = session_.ctx();
+  ctx.tag_criteria.from = "alice";
+  // Every read of MSGHDR.BBS fails from the first page on.
+  const std::string header_path = session_.dir() + "/MSGHDR.BBS";
+  session_.keys().Then([&] { session_.fs().Fail(FileOp::kRead, header_path); });
+  session_.keys().Key(key::kAltF).Key(key::kEnter);
+  EXPECT_FALSE(session_.Run());
+  EXPECT_FALSE(session_.ended_by_fatal());
+  EXPECT_TRUE(session_.Shown("Unable to read from " + header_path));
+  EXPECT_FALSE(ctx.filter_active());
+  EXPECT_TRUE(SwapFiles(session_).empty());
+  EXPECT_TRUE(Logged("!", "Unable to read from " + header_path));
+}
+
+TEST_F(FilterTest, AVanishedSwapFileIsReportedAndTheListStillComesBack) {
+  Context& ctx = session_.ctx();
+  ctx.tag_criteria.from = "alice";
+  session_.keys().Key(key::kAltF).Key(key::kEnter);
+  session_.keys().Then([&] {
+    for (const std::string& path : SwapFiles(session_))
+      std::filesystem::remove(path);
+  });
+  session_.keys().Key(key::kAltF);
+  EXPECT_FALSE(session_.Run());
+  EXPECT_TRUE(session_.Shown("Unable to open file " + session_.dir() + "/"));
+  EXPECT_FALSE(ctx.filter_active());
+  EXPECT_EQ(Numbers(ctx.list, false), Range(1, 40));
+}
+
+TEST(SwapRecordTest, FixedLittleEndianFields) {
+  MsgNode node;
+  node.tag = 1;
+  node.board = 200;
+  node.msgnum = 0x1234;
+  node.recno = 0xABCD;
+  node.next = 7;
+  node.prev = 9;
+  const SwapRecord r = EncodeSwapRecord(node);
+  const SwapRecord expected = {1, 200, 0x34, 0x12, 0xCD, 0xAB, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(r, expected);
+}
+
+}  // namespace
+}  // namespace tessel::testing
