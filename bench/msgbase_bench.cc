@@ -2,57 +2,23 @@
 // loading the index by fast and by slow reading, the index rebuild, and
 // reading every text once.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "bench/sample_base.h"
 #include "msgbase/header_file.h"
 #include "msgbase/index_rebuild.h"
 #include "msgbase/list_load.h"
 #include "msgbase/msg_text.h"
 #include "platform/headless.h"
-#include "tools/mkbase/generator.h"
 #include "ui/screen.h"
 
 namespace tessel {
 namespace {
 
-constexpr int kMessages = 32767;
-
-// One generated base for every case, removed at exit.
-class SampleBase {
- public:
-  SampleBase() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessel-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::abort();
-    }
-    dir_ = pattern;
-    mkbase::Options o;
-    o.seed = 42;
-    o.messages = kMessages;
-    auto made = mkbase::WriteSampleBase(RealFileSystem(), dir_, o);
-    if (!made) {
-      std::abort();
-    }
-  }
-  ~SampleBase() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::string& dir() const { return dir_; }
-  std::string index_path() const { return dir_ + "/MSGIDX.BBS"; }
-
- private:
-  std::string dir_;
-};
-
-const SampleBase& Base() {
-  static const SampleBase base;
-  return base;
-}
+using bench::Base;
+using bench::kMessages;
+using bench::SampleBase;
 
 void BM_LoadIndex(benchmark::State& state, IndexReading reading) {
   const SampleBase& base = Base();

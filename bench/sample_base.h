@@ -1,0 +1,52 @@
+// The generated base the benchmarks share: 32767 messages written once per
+// program into a private temporary directory, removed at exit.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/files.h"
+#include "tools/mkbase/generator.h"
+
+namespace tessel::bench {
+
+inline constexpr int kMessages = 32767;
+
+class SampleBase {
+ public:
+  SampleBase() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessel-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      std::abort();
+    }
+    dir_ = pattern;
+    mkbase::Options o;
+    o.seed = 42;
+    o.messages = kMessages;
+    auto made = mkbase::WriteSampleBase(RealFileSystem(), dir_, o);
+    if (!made) {
+      std::abort();
+    }
+  }
+  ~SampleBase() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  SampleBase(const SampleBase&) = delete;
+  SampleBase& operator=(const SampleBase&) = delete;
+  const std::string& dir() const { return dir_; }
+  std::string index_path() const { return dir_ + "/MSGIDX.BBS"; }
+
+ private:
+  std::string dir_;
+};
+
+inline const SampleBase& Base() {
+  static const SampleBase base;
+  return base;
+}
+
+}  // namespace tessel::bench
