@@ -8,6 +8,7 @@
 #include "browser/list_commands.h"
 #include "browser/menu.h"
 #include "core/context.h"
+#include "maint/import.h"
 #include "select/global_filter.h"
 #include "select/tag_dialog.h"
 #include "select/tag_scans.h"
@@ -205,7 +206,8 @@ std::vector<Command> BuildTable() {
        .needs = kNeedsReadWrite,
        .items = {{P::kFile, 10, {"~R~ead *.MSG messages    ~Alt~-~R~"},
                   {"Import messages in Fidonet standard *.MSG format to a folder of your choice"},
-                  "R"}}},
+                  "R"}},
+       .run = ImportMsgFilesCommand},
       {.name = "check for a new version",
        .keys = {kAltC},
        .items = {{P::kFile, 12, {.make = CheckForNewLabel}, {.make = CheckForNewHelp}, "C"}}},

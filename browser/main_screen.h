@@ -54,6 +54,7 @@ class MainScreen : public ListControl {
   std::optional<std::pair<DayNumber, DayNumber>> ValidDates() const override {
     return std::make_pair(valid_.first, valid_.last);
   }
+  void MessagesAppended(int folder, long count) override;
   KeyCode RunCommand(KeyCode key) override {
     return command_runner_ ? command_runner_(key) : 0;
   }

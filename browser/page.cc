@@ -72,6 +72,13 @@ void MainScreen::TakeNumberRange() {
   highest_ = high == 0 ? 1 : high;
 }
 
+void MainScreen::MessagesAppended(int folder, long count) {
+  for (long i = 0; i < count; ++i)
+    info_.Raise(folder);
+  TakeNumberRange();
+  WriteStatusLine();
+}
+
 LineStyle MainScreen::Style() const {
   LineStyle style;
   style.hexnumbers = ctx_.settings.hexnumbers;

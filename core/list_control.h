@@ -44,6 +44,10 @@ class ListControl {
   // program keys on this way); returns the key the command handed back, 0
   // for none.
   virtual KeyCode RunCommand(KeyCode /*key*/) { return 0; }
+  // Messages were appended to the base and the list (the import): their
+  // count goes into the folder's active count of the status line, and the
+  // number range of the list takes them in.
+  virtual void MessagesAppended(int /*folder*/, long /*count*/) {}
   // The pull-down menu (Esc, F10) at its remembered position, over the
   // screen as it stands, which it leaves as it found it. `commands` are the
   // keys the caller takes now: items of other keys are greyed and never

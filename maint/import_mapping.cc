@@ -85,8 +85,8 @@ PostedAt ParseMsgDate(std::string_view date_text) {
   const std::size_t colon = rest.find(':');
   const unsigned minute =
       Number(colon == std::string_view::npos ? rest : rest.substr(0, colon)).value_or(0) % 100;
-  at.posttime = (hour < 10 ? " " : "") + std::to_string(hour) + ":" +
-                NumberText(static_cast<int>(minute), 2);
+  at.posttime =
+      (hour < 10 ? " " : "") + std::to_string(hour) + ":" + NumberText(static_cast<int>(minute), 2);
   return at;
 }
 
@@ -139,8 +139,8 @@ MsgHdr ImportedHeader(const MsgFileHeader& file, std::string_view text, int fold
     std::uint8_t* field;
     std::uint8_t mask;
   } const bits[] = {
-      {kMsgFileReceived, &h.msgattr, kMsgReceived}, {kMsgFileLocal, &h.msgattr, kMsgLocal},
-      {kMsgFilePrivate, &h.msgattr, kMsgPrivate},   {kMsgFileCrash, &h.netattr, kNetCrash},
+      {kMsgFileReceived, &h.msgattr, kMsgReceived},   {kMsgFileLocal, &h.msgattr, kMsgLocal},
+      {kMsgFilePrivate, &h.msgattr, kMsgPrivate},     {kMsgFileCrash, &h.netattr, kNetCrash},
       {kMsgFileAttached, &h.netattr, kNetFileAttach}, {kMsgFileKillSent, &h.netattr, kNetKillSent},
   };
   for (const Bit& bit : bits) {
@@ -179,8 +179,8 @@ Result<ImportedKeys> ImportedKeys::FromBase(FileSystem& fs, const std::string& b
   auto count = header_file.RecordCount();
   if (!count)
     return count.status();
-  const std::uint32_t records = std::min<std::uint32_t>(
-      *count, static_cast<std::uint32_t>(to_index->size() / kMsgToIdxSize));
+  const std::uint32_t records =
+      std::min<std::uint32_t>(*count, static_cast<std::uint32_t>(to_index->size() / kMsgToIdxSize));
   HeaderReader reader(header_file);
   for (std::uint32_t recno = 0; recno < records; ++recno) {
     auto header = reader.Read(recno);

@@ -1,8 +1,10 @@
 #include "ui/option_box.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/keys.h"
+#include "ui/field_editor.h"
 
 namespace tessel {
 
@@ -13,7 +15,9 @@ constexpr std::uint8_t kBarValueAttr = 0x1E;
 // The title's emphasis on a colour screen.
 constexpr int kTitleEmphasisWidth = 20;
 
-std::string_view ValueText(const OptionRow& row) { return row.value ? "YES" : " NO"; }
+std::string_view ValueText(const OptionRow& row) {
+  return row.value ? "YES" : " NO";
+}
 
 }  // namespace
 

@@ -54,7 +54,7 @@ BrowserSession::BrowserSession(std::vector<MsgHdr> headers, SessionOptions optio
   now.weekday = 0;
   clock_.Set(now);
 
-  std::vector<std::uint8_t> hdr, idx, txt;
+  std::vector<std::uint8_t> hdr, idx, toidx, txt;
   MsgInfo info;
   for (MsgHdr& h : headers) {
     // One text block per message.
@@ -69,12 +69,20 @@ BrowserSession::BrowserSession(std::vector<MsgHdr> headers, SessionOptions optio
     hdr.insert(hdr.end(), bytes.begin(), bytes.end());
     const MsgIdxBytes entry = EncodeMsgIdx(IndexEntryFor(h));
     idx.insert(idx.end(), entry.begin(), entry.end());
-    if (!IsDeleted(h))
+    const MsgToIdxBytes name = EncodeMsgToIdx(MsgToIdx{ToIdxName(h)});
+    toidx.insert(toidx.end(), name.begin(), name.end());
+    if (!IsDeleted(h)) {
       info.Raise(h.board);
+      ++info.total;
+    }
+    if (info.low == 0)
+      info.low = static_cast<std::uint16_t>(h.msgnum);
+    info.high = std::max<std::uint16_t>(info.high, static_cast<std::uint16_t>(h.msgnum));
   }
   const MsgInfoBytes info_bytes = EncodeMsgInfo(info);
   WriteFile(fs_, dir_ + "/MSGHDR.BBS", hdr);
   WriteFile(fs_, dir_ + "/MSGIDX.BBS", idx);
+  WriteFile(fs_, dir_ + "/MSGTOIDX.BBS", toidx);
   WriteFile(fs_, dir_ + "/MSGINFO.BBS", {info_bytes.begin(), info_bytes.end()});
   WriteFile(fs_, dir_ + "/MSGTXT.BBS", txt);
 

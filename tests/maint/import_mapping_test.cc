@@ -78,8 +78,8 @@ MsgFileHeader FileHeader(std::uint16_t attribute) {
 }
 
 TEST(ImportMappingTest, HeaderFields) {
-  const MsgHdr h = ImportedHeader(FileHeader(kLetterAttribute), "\x01INTL 2:2490/1 1:105/42\r",
-                                  7, 2, false, ImportOptions{});
+  const MsgHdr h = ImportedHeader(FileHeader(kLetterAttribute), "\x01INTL 2:2490/1 1:105/42\r", 7,
+                                  2, false, ImportOptions{});
   EXPECT_EQ(h.board, 7);
   EXPECT_EQ(h.whofrom, "John Smith");
   EXPECT_EQ(h.whoto, std::string(35, 'T'));

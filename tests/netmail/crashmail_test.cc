@@ -8,7 +8,7 @@
 #include "core/context.h"
 #include "netmail/msg_file.h"
 #include "netmail/netmail_writer.h"
-#include "tests/netmail/crashmail.h"
+#include "tests/support/crashmail.h"
 #include "tests/netmail/netmail_fixture.h"
 
 namespace tessel {

@@ -1,4 +1,4 @@
-#include "tests/netmail/crashmail.h"
+#include "tests/support/crashmail.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,0 +1,369 @@
+#include "maint/import.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "core/log.h"
+#include "maint/import_mapping.h"
+#include "msgbase/base_files.h"
+#include "msgbase/write_session.h"
+#include "netmail/msg_file.h"
+#include "select/folder_picker.h"
+#include "ui/field_editor.h"
+#include "ui/option_box.h"
+#include "ui/text.h"
+
+namespace tessel {
+
+namespace {
+
+constexpr int kDirFieldCol = 27;
+constexpr int kDirFieldWidth = 53;
+constexpr int kFolderFieldCol = 62;
+constexpr std::int32_t kHighestNumber = 32767;
+constexpr std::uint8_t kPaneAttr = 0x30;
+constexpr int kPaneWidth = 20;
+
+constexpr std::string_view kNoFilesText = "There are no *.MSG files in this subdirectory.";
+constexpr std::string_view kTooManyText =
+    "Sorry, it's impossible to process more than 500 messages.";
+constexpr std::string_view kNoIndexText = "Unable to open the QuickBBS index files";
+constexpr std::string_view kCloseText =
+    "Unable to close the QuickBBS files after importing messages";
+constexpr std::string_view kNoNumbersText =
+    "No more message numbers: the base has reached message 32767";
+constexpr std::string_view kRebuildQuestion =
+    "The index files do not match MSGHDR.BBS.  Rebuild them first [Y,n]?";
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+// A failure of the command: the message line, the log with "! ", the alarm
+// and the usual wait.
+void Refuse(Context& ctx, std::string_view text, bool log = true) {
+  ctx.screen.ShowMessage(text);
+  if (log)
+    LogLine(ctx, "! " + std::string(text));
+  AlarmSound(ctx);
+  ctx.keyboard.WaitForKey(10);
+}
+
+EditFieldOptions RowField(Context& ctx, int col, int width, KeySet allowed) {
+  const ColourScheme& c = ctx.colours();
+  EditFieldOptions field;
+  field.width = width;
+  field.col = col;
+  field.row = 25;
+  field.allowed = std::move(allowed);
+  field.terminators = KeySet{key::kEnter, key::kEsc};
+  field.edit_attr = c.StatusHighlight;
+  field.done_attr = c.StatusColour;
+  field.help_highlight = c.StatusHighlight;
+  field.help_normal = c.StatusColour;
+  field.continue_edit = true;
+  return field;
+}
+
+// The directory and its files; nullopt when the operator gave up.
+struct Source {
+  std::string dir;
+  std::vector<MsgFileEntry> files;
+};
+std::optional<Source> AskDirectory(Context& ctx) {
+  const ColourScheme& c = ctx.colours();
+  std::string typed = Cut(StripTrailingBackslash(ctx.settings.netmail_dir), kDirFieldWidth);
+  for (;;) {
+    ctx.screen.ClearMessageLine();
+    ctx.screen.WriteAt(2, 25, "From which subdirectory:", c.StatusColour);
+    const KeyCode end =
+        EditField(ctx.keyboard, ctx.country, typed,
+                  RowField(ctx, kDirFieldCol, kDirFieldWidth, KeySet::Range(0x21, 0x7A)));
+    if (end == key::kEsc || typed.empty())
+      return std::nullopt;
+    Source source;
+    source.dir = WithDrive(StripTrailingBackslash(typed));
+    auto files = ListMsgFiles(ctx.fs, source.dir);
+    if (!files || files->empty()) {
+      Refuse(ctx, kNoFilesText, false);
+      continue;
+    }
+    if (files->size() > kImportFilesMax) {
+      Refuse(ctx, kTooManyText, false);
+      return std::nullopt;
+    }
+    source.files = std::move(*files);
+    return source;
+  }
+}
+
+// The destination folder; 0 when the operator gave up.
+int AskFolder(Context& ctx) {
+  const FolderChoice choice =
+      FolderPicker(ctx, PickerBackdrop::kAsIs, "Select the destination folder for *.MSG import",
+                   ctx.selected_folder);
+  if (choice.chosen)
+    return choice.folder;
+  if (!choice.digit())
+    return 0;
+  const ColourScheme& c = ctx.colours();
+  std::string typed(1, static_cast<char>(choice.key));
+  for (;;) {
+    ctx.screen.ClearMessageLine();
+    ctx.screen.WriteAt(3, 25,
+                       "Destination folder for *.MSG import (valid range: 1..200):        [esc] "
+                       "abort",
+                       c.StatusColour);
+    ctx.screen.WriteAt(69, 25, "esc", c.StatusHighlight);
+    const KeyCode end = EditField(ctx.keyboard, ctx.country, typed,
+                                  RowField(ctx, kFolderFieldCol, 3, KeySet::Range('0', '9')));
+    if (end == key::kEsc || typed.empty())
+      return 0;
+    const int folder = std::stoi(typed);
+    if (ValidFolder(folder)) {
+      ctx.selected_folder = folder;
+      return folder;
+    }
+    AlarmSound(ctx);
+    typed.clear();
+  }
+}
+
+std::optional<ImportOptions> AskOptions(Context& ctx) {
+  OptionRow rows[] = {
+      {"Import only new messages", true},
+      {"Mark the new messages for future echomail export", false},
+      {"Delete the *.MSG messages after import", false},
+  };
+  OptionBoxLayout layout;
+  layout.title = "[*.MSG import options]";
+  if (!RunOptionBox(ctx.screen, ctx.keyboard, layout, rows))
+    return std::nullopt;
+  return ImportOptions{rows[0].value, rows[1].value, rows[2].value};
+}
+
+// The index files must hold one record per header before anything is
+// appended, or the new records would describe the wrong headers. The
+// operator may have them rebuilt first.
+bool IndexInStep(Context& ctx) {
+  if (CountBaseRecords(ctx.fs, ctx.settings.base_dir).agree())
+    return true;
+  if (ctx.keyboard.AskYesNo(kRebuildQuestion, true) != Answer::kYes || !ctx.list_control)
+    return false;
+  ctx.list_control->RunCommand(key::kAltG);
+  if (CountBaseRecords(ctx.fs, ctx.settings.base_dir).agree())
+    return true;
+  Refuse(ctx, kIndexOutOfStepText, false);
+  return false;
+}
+
+// The window of the duplicate test: the new header on the left, the one
+// of the base it matches on the right.
+class CheckingWindow {
+ public:
+  explicit CheckingWindow(Context& ctx) : ctx_(ctx) {
+    Screen& screen = ctx.screen;
+    const ColourScheme& c = ctx.colours();
+    pane_ = screen.monochrome() ? c.DialogColour : kPaneAttr;
+    const std::uint8_t old = screen.text_colour();
+    screen.set_text_colour(c.DialogColour);
+    screen.DrawBox(17, 16, 63, 21, true);
+    screen.set_text_colour(old);
+    screen.WriteAt(19, 16, "[New header]", c.DialogColour);
+    screen.WriteAt(42, 16, "[Checking]", c.DialogColour);
+    if (!screen.monochrome()) {
+      screen.SetAttributes(20, 29, 16, attr::kEmphasis);
+      screen.SetAttributes(43, 50, 16, attr::kEmphasis);
+    }
+    screen.WriteAt(40, 16, "\xC2", c.DialogColour);
+    for (int row = 17; row <= 20; ++row)
+      screen.WriteAt(40, row, "\xB3", c.DialogColour);
+    screen.WriteAt(40, 21, "\xC1", c.DialogColour);
+  }
+  void Show(const MsgHdr& header) {
+    Blank(18);
+    Blank(41);
+    Pane(19, header);
+  }
+  void ShowMatch(const MsgHdr& header) { Pane(42, header); }
+
+ private:
+  void Blank(int col) {
+    for (int row = 17; row <= 20; ++row)
+      ctx_.screen.WriteAt(col, row, std::string(22, ' '), pane_);
+  }
+  void Pane(int col, const MsgHdr& h) {
+    ctx_.screen.WriteAt(col, 17, Cut(h.whofrom, kPaneWidth), pane_);
+    ctx_.screen.WriteAt(col, 18, Cut(h.whoto, kPaneWidth), pane_);
+    ctx_.screen.WriteAt(col, 19, Cut(h.subject, kPaneWidth), pane_);
+    ctx_.screen.WriteAt(col, 20, h.postdate + ", " + h.posttime, pane_);
+    ctx_.screen.PresentThrottled();
+  }
+  Context& ctx_;
+  std::uint8_t pane_;
+};
+
+struct RunResult {
+  long imported = 0;
+  bool session_failed = false;
+};
+
+RunResult ImportFiles(Context& ctx, WriteSession& session, const Source& source, int folder,
+                      const ImportOptions& options) {
+  RunResult result;
+  const Settings& s = ctx.settings;
+  const bool netmail_folder = !s.netmail_dir.empty() && StripTrailingBackslash(source.dir) ==
+                                                            StripTrailingBackslash(s.netmail_dir);
+  std::optional<ImportedKeys> keys;
+  std::optional<CheckingWindow> window;
+  if (options.only_new) {
+    auto built = ImportedKeys::FromBase(ctx.fs, s.base_dir, *ctx.header_file);
+    if (!built) {
+      Refuse(ctx, built.message());
+      result.session_failed = true;
+      return result;
+    }
+    keys = std::move(*built);
+    window.emplace(ctx);
+  } else {
+    const std::string name = Quoted(s.folders.Name(folder));
+    ctx.screen.ShowBoxMessage(source.files.size() == 1
+                                  ? "Importing one message to " + name
+                                  : "Importing " + std::to_string(source.files.size()) +
+                                        " messages to " + name);
+  }
+  const long total = static_cast<long>(source.files.size());
+  long done = 0;
+  for (const MsgFileEntry& entry : source.files) {
+    ctx.screen.ProgressStep(done++, total);
+    const std::string path = JoinPath(source.dir, entry.name);
+    auto bytes = ReadWholeFile(ctx.fs, path);
+    if (!bytes) {
+      // Gone since the listing, or unreadable: the other files still go.
+      LogLine(ctx, "? Unable to read " + path);
+      continue;
+    }
+    auto file = DecodeMsgFileHeader(*bytes);
+    if (!file) {
+      LogLine(ctx, "? Not a *.MSG message: " + path);
+      continue;
+    }
+    if (IsMailerTraffic(file->from))
+      continue;
+    const std::string text = MsgFileText(*bytes);
+    MsgHdr header = ImportedHeader(*file, text, folder, static_cast<std::uint8_t>(s.address.zone),
+                                   netmail_folder, options);
+    if (keys) {
+      window->Show(header);
+      if (std::optional<std::uint32_t> match = keys->Find(header)) {
+        if (auto held = ctx.header_file->Read(*match))
+          window->ShowMatch(*held);
+        continue;
+      }
+    }
+    if (session.info().high >= kHighestNumber) {
+      Refuse(ctx, kNoNumbersText);
+      break;
+    }
+    header.msgnum = static_cast<std::int16_t>(session.info().high + 1);
+    auto appended = session.AppendMessage(header, text);
+    if (!appended) {
+      // Nothing of this message stays in the base; the next would fail
+      // the same way.
+      Refuse(ctx, appended.message());
+      result.session_failed = true;
+      break;
+    }
+    header.startblock = appended->text.startblock;
+    header.numblocks = appended->text.numblocks;
+    if (keys)
+      keys->Add(header, appended->recno);
+    MsgNode node;
+    node.board = header.board;
+    node.msgnum = header.msgnum;
+    node.recno = appended->recno;
+    ctx.list.Append(node);
+    ctx.list.set_count(ctx.list.count() + 1);
+    ++result.imported;
+    if (options.delete_files && !ctx.fs.Remove(path).ok())
+      AlarmSound(ctx);
+  }
+  ctx.screen.ProgressStep(total, total);
+  return result;
+}
+
+void Report(Context& ctx, const Source& source, int folder, long imported) {
+  const std::string name = Quoted(ctx.settings.folders.Name(folder));
+  if (imported == 0) {
+    ctx.screen.ShowMessage("For some strange reason *no* messages were imported?!");
+  } else if (imported == 1) {
+    ctx.screen.ShowMessage("Imported one message to folder " + name);
+    LogLine(ctx, "* Imported one message from " + source.dir + " to folder " + name);
+  } else {
+    const std::string n = std::to_string(imported);
+    ctx.screen.ShowMessage("Imported " + n + " messages to " + name);
+    LogLine(ctx, "* Imported " + n + " messages from " + source.dir + " to folder " + name);
+  }
+  ctx.keyboard.WaitForKey(10);
+}
+
+}  // namespace
+
+void ImportMsgFilesCommand(CommandCall& call) {
+  Context& ctx = call.ctx;
+  const ScreenBuffer before = ctx.screen.SaveScreen();
+  auto restore = [&] { ctx.screen.RestoreScreen(before); };
+
+  std::optional<Source> source = AskDirectory(ctx);
+  if (!source)
+    return restore();
+  const int folder = AskFolder(ctx);
+  if (folder == 0)
+    return restore();
+  std::optional<ImportOptions> options = AskOptions(ctx);
+  restore();
+  if (!options || !IndexInStep(ctx))
+    return restore();
+
+  WriteSession session(ctx.fs, ctx.settings.base_dir, *ctx.header_file);
+  if (SessionStatus begun = session.Begin(); !begun) {
+    if (begun.fatal())
+      FatalError(ctx, begun.message());
+    Refuse(ctx, begun.message());
+    return restore();
+  }
+  if (Status opened = session.OpenIndexFiles(); !opened) {
+    Refuse(ctx, kNoIndexText);
+    if (SessionStatus ended = session.End(); ended.fatal())
+      FatalError(ctx, ended.message());
+    return restore();
+  }
+  for (int row = 2; row <= 24; ++row)
+    ctx.screen.SetAttributes(1, 80, row, attr::kDeletedLine);
+  ctx.screen.ProgressFrame();
+
+  const RunResult run = ImportFiles(ctx, session, *source, folder, *options);
+  if (options->delete_files && !run.session_failed) {
+    const std::string lastread = FindNoCase(ctx.fs, source->dir, "LASTREAD");
+    if (FileExists(ctx.fs, lastread) && !ctx.fs.Remove(lastread).ok())
+      AlarmSound(ctx);
+  }
+  if (SessionStatus ended = session.End(); !ended) {
+    if (ended.fatal())
+      FatalError(ctx, ended.message());
+    Refuse(ctx, kCloseText);
+  }
+  restore();
+  if (ctx.list_control) {
+    ctx.list_control->MessagesAppended(folder, run.imported);
+    if (run.imported > 0)
+      ctx.list_control->RunCommand(key::kCtrlEnd);
+    else
+      ctx.list_control->RedrawPage();
+  }
+  Report(ctx, *source, folder, run.imported);
+}
+
+}  // namespace tessel
