@@ -361,5 +361,24 @@ TEST(GeneratorTest, OptionsAreChecked) {
   EXPECT_NE(mkbase::HelpText().find("--messages"), std::string::npos);
 }
 
+TEST(GeneratorTest, InboundNetmailWaitsInTheNetmailDirectory) {
+  TempDir with, without;
+  mkbase::Options o = Small(7, 600);
+  auto plain = mkbase::WriteSampleBase(RealFileSystem(), without.path(), o);
+  o.inbound_netmail = 4;
+  auto s = mkbase::WriteSampleBase(RealFileSystem(), with.path(), o);
+  ASSERT_TRUE(s.ok() && plain.ok());
+  // The base is drawn the same either way.
+  EXPECT_EQ(ReadBytes(with.File("MSGHDR.BBS")), ReadBytes(without.File("MSGHDR.BBS")));
+  EXPECT_EQ(s->inbound_files, (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
+  EXPECT_EQ(s->inbound_new, 2);  // a copy of a base netmail and an ArcMail go with them
+  for (const std::string& name : s->inbound_files) {
+    const auto bytes = ReadBytes(with.File("netmail/" + name));
+    ASSERT_GT(bytes.size(), 190u) << name;
+    EXPECT_EQ(bytes.back(), 0) << name;
+    EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 36 + o.user.size()), o.user);
+  }
+}
+
 }  // namespace
 }  // namespace tessel

@@ -39,9 +39,9 @@ Output RunTool(const std::string& arguments) {
 TEST(MkbaseToolTest, HelpNamesEveryOption) {
   const Output out = RunTool("--help");
   EXPECT_EQ(out.status, 0);
-  for (const char* option :
-       {"--seed", "--messages", "--folders", "--no-scan-cases", "--address", "--user", "--domain",
-        "--ini", "--netmail", "--log", "--no-log", "--base-subdir", "--summary", "--help"}) {
+  for (const char* option : {"--seed", "--messages", "--folders", "--no-scan-cases", "--address",
+                             "--user", "--domain", "--ini", "--netmail", "--log", "--no-log",
+                             "--inbound", "--base-subdir", "--summary", "--help"}) {
     EXPECT_NE(out.text.find(option), std::string::npos) << option;
   }
 }
@@ -49,8 +49,8 @@ TEST(MkbaseToolTest, HelpNamesEveryOption) {
 TEST(MkbaseToolTest, BadArgumentsAreRefused) {
   testing::TempDir dir;
   const char* kBad[] = {
-      "",          "--messages 0 ", "--messages 40000 ", "--folders 201 ",    "--address 2:2490 ",
-      "--seed x ", "--bogus ",      "--messages ",       "--seed 4294967296 "};
+      "",          "--messages 0 ", "--messages 40000 ", "--folders 201 ",     "--address 2:2490 ",
+      "--seed x ", "--bogus ",      "--messages ",       "--seed 4294967296 ", "--inbound -1 "};
   for (const char* bad : kBad) {
     const Output out = RunTool(std::string(bad) + (std::string(bad).empty() ? "" : dir.path()));
     EXPECT_EQ(out.status, 2) << bad;

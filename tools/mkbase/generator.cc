@@ -466,6 +466,116 @@ Status ValidateOptions(const Options& o) {
   return Status::Ok();
 }
 
+namespace {
+
+// One *.MSG file as mailers write it: the 190-byte header (texts with a
+// zero behind them, numbers little-endian), the text and a closing zero.
+std::vector<std::uint8_t> MsgFileBytes(const std::string& from, const std::string& to,
+                                       const std::string& subject, const std::string& date,
+                                       const Address& orig, const Address& dest,
+                                       std::uint16_t attribute, const std::string& text) {
+  std::vector<std::uint8_t> b(190 + text.size() + 1, 0);
+  auto put_text = [&](std::size_t at, std::size_t size, const std::string& t) {
+    std::copy_n(t.begin(), std::min(t.size(), size - 1),
+                b.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  auto put16 = [&](std::size_t at, int v) {
+    b[at] = static_cast<std::uint8_t>(v & 0xFF);
+    b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+  };
+  put_text(0, 36, from);
+  put_text(36, 36, to);
+  put_text(72, 72, subject);
+  put_text(144, 20, date);
+  put16(166, dest.node);
+  put16(168, orig.node);
+  put16(172, orig.net);
+  put16(174, dest.net);
+  put16(186, attribute);
+  std::copy(text.begin(), text.end(), b.begin() + 190);
+  return b;
+}
+
+// "20 Dec 93  14:05:00" of a stored MM-DD-YY date and HH:MM time.
+std::string MsgDateOf(const MsgHdr& h) {
+  const int month = std::atoi(h.postdate.substr(0, 2).c_str());
+  constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const std::string name(
+      kMonths.substr(static_cast<std::size_t>(std::clamp(month, 1, 12) - 1) * 3, 3));
+  return h.postdate.substr(3, 2) + " " + name + " " + h.postdate.substr(6, 2) + "  " + h.posttime +
+         ":00";
+}
+
+// The inbound netmail of the options into the netmail directory.
+Status WriteInbound(FileSystem& fs, const Options& o, Summary& s) {
+  Rng rng(o.seed ^ 0x5EED1B0Bu);
+  const Address own{o.zone, o.net, o.node, o.point};
+  int number = 2;  // 1.msg is the tossers' highwater mark
+  auto write = [&](const std::vector<std::uint8_t>& bytes) -> Status {
+    const std::string name = std::to_string(number++) + ".msg";
+    s.inbound_files.push_back(name);
+    return WriteFile(fs, JoinPath(s.netmail_dir, name), bytes);
+  };
+  constexpr std::uint16_t kPrivate = 1;
+  int left = o.inbound_netmail;
+  // A netmail to the operator the base holds already, posted at an hour
+  // that reads the same in both time forms.
+  for (std::size_t n = 0; n < s.headers.size() && left > 0; ++n) {
+    const MsgHdr& h = s.headers[n];
+    if (h.board != 1 || IsDeleted(h) || h.whoto != o.user || h.posttime < "10:00" ||
+        h.postdate.size() != 8) {
+      continue;
+    }
+    Address from{h.origzone, h.orignet, h.orignode, 0};
+    if (Status st = write(MsgFileBytes(h.whofrom, h.whoto, h.subject, MsgDateOf(h), from, own,
+                                       kPrivate, s.texts[n]));
+        !st) {
+      return st;
+    }
+    --left;
+    break;
+  }
+  if (left > 0) {
+    Address mailer{o.zone, o.net, 2, 0};
+    if (Status st = write(MsgFileBytes("ArcMail", o.user, "Mail bundle sent", "02 Jan 97  09:58:12",
+                                       mailer, own, kPrivate, "Bundle 0A1B2C3D.MO0 sent.\r"));
+        !st) {
+      return st;
+    }
+    --left;
+  }
+  for (; left > 0; --left) {
+    const std::string from =
+        std::string(rng.Pick(kFirstNames)) + " " + std::string(rng.Pick(kLastNames));
+    Address orig{rng.Percent(70) ? o.zone : 1, rng.Pick(kNets), 1 + rng.Below(400), 0};
+    std::string text;
+    if (orig.zone != own.zone) {
+      text += "\x01INTL " + std::to_string(own.zone) + ":" + std::to_string(own.net) + "/" +
+              std::to_string(own.node) + " " + std::to_string(orig.zone) + ":" +
+              std::to_string(orig.net) + "/" + std::to_string(orig.node) + "\r";
+    }
+    char serial[16];
+    std::snprintf(serial, sizeof serial, "%08x", static_cast<unsigned>(rng.Next()));
+    text += "\x01MSGID: " + orig.Text() + " " + serial + "\r";
+    text += "Hello " + FirstWord(o.user) + ",\r\r";
+    for (int i = 0, lines = 1 + rng.Below(4); i < lines; ++i)
+      text += std::string(rng.Pick(kSentences)) + "\r";
+    text += "\rRegards, " + FirstWord(from) + "\r";
+    const std::string date = TwoDigits(2 + rng.Below(27)) + " Jan 97  " +
+                             TwoDigits(8 + rng.Below(12)) + ":" + TwoDigits(rng.Below(60)) + ":" +
+                             TwoDigits(rng.Below(60));
+    if (Status st = write(MsgFileBytes(from, o.user, std::string(rng.Pick(kSubjects)), date, orig,
+                                       own, kPrivate, text));
+        !st) {
+      return st;
+    }
+    ++s.inbound_new;
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
 Result<Summary> WriteSampleBase(FileSystem& fs, const std::string& dir, const Options& o) {
   Status valid = ValidateOptions(o);
   if (!valid) {
@@ -568,6 +678,9 @@ Result<Summary> WriteSampleBase(FileSystem& fs, const std::string& dir, const Op
       return Status::Error("Unable to make directory " + s.netmail_dir + ": " + made.message());
     }
   }
+  if (Status inbound = WriteInbound(fs, o, s); !inbound) {
+    return inbound;
+  }
   Status ini = WriteFile(fs, s.ini_path, IniText(o, s));
   if (!ini) {
     return ini;
@@ -580,7 +693,8 @@ std::string HelpText() {
 
 Writes a complete, self-consistent Hudson message base (MSGHDR.BBS,
 MSGIDX.BBS, MSGTOIDX.BBS, MSGINFO.BBS, MSGTXT.BBS, LASTREAD.BBS), an INI file
-for it and an empty netmail directory into DIRECTORY (made when missing).
+for it and a netmail directory with *.MSG files waiting for the import into
+DIRECTORY (made when missing).
 The same options and seed always give the same bytes.
 
 Options:
@@ -597,6 +711,9 @@ Options:
   --log NAME          log file that the INI names for -log, inside DIRECTORY
                       (default tessel.log)
   --no-log            no logfile line in the INI
+  --inbound N         *.MSG files in the netmail directory, 0 .. 1000
+                      (default 4): a copy of a netmail the base holds, one
+                      from ArcMail, the rest new netmail to the operator
   --base-subdir NAME  put the base files into DIRECTORY/NAME instead of
                       DIRECTORY itself
   --summary           print what was written (counts of each kind)

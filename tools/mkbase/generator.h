@@ -50,6 +50,12 @@ struct Options {
   std::string log_name;
   // Base files go into the directory itself, or into this subdirectory.
   std::string base_subdir;
+  // *.MSG netmail waiting in the netmail directory for the import (Alt-R):
+  // a copy of a netmail to the operator the base holds already (when it
+  // has one), one from a mailer (ArcMail), and new ones to the operator.
+  // 0 leaves the directory empty; the drawing of the base is the same
+  // either way.
+  int inbound_netmail = 0;
 };
 
 // What was written, for tests that check the base against it.
@@ -73,6 +79,10 @@ struct Summary {
   std::vector<std::uint32_t> undefined_folders;
   std::vector<std::uint32_t> duplicates;
   std::vector<std::string> folder_names;  // [0] is folder 1; defined folders only
+  // The *.MSG files written into the netmail directory, in number order,
+  // and how many of them the base does not hold yet (the import takes them).
+  std::vector<std::string> inbound_files;
+  int inbound_new = 0;
 };
 
 // Checks the options: messages 1 .. 32767, folders 1 .. 200, a user name.

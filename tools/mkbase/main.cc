@@ -76,6 +76,7 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   tessel::mkbase::Options o;
   o.log_name = "tessel.log";  // so that -log works on a new base
+  o.inbound_netmail = 4;      // so that the import (Alt-R) finds netmail
   std::string dir;
   bool summary = false;
   for (int i = 1; i < argc; ++i) {
@@ -136,6 +137,11 @@ int main(int argc, char** argv) {
         return Fail("--log needs a file name");
       }
       o.log_name = std::string(v);
+    } else if (arg == "--inbound") {
+      if (!value(&v) || !ParseInt(v, &o.inbound_netmail) || o.inbound_netmail < 0 ||
+          o.inbound_netmail > 1000) {
+        return Fail("--inbound needs a number 0 .. 1000");
+      }
     } else if (arg == "--no-log") {
       o.log_name.clear();
     } else if (arg == "--base-subdir") {
@@ -181,6 +187,7 @@ int main(int argc, char** argv) {
         "questionable_dates %zu\nundefined_folders %zu\nduplicates %zu\n",
         s.lower_case_names.size(), s.handles.size(), s.subject_junk.size(), s.illegal_chars.size(),
         s.questionable_dates.size(), s.undefined_folders.size(), s.duplicates.size());
+    std::printf("inbound_files %zu\ninbound_new %d\n", s.inbound_files.size(), s.inbound_new);
   }
   return 0;
 }
