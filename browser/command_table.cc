@@ -8,7 +8,10 @@
 #include "browser/list_commands.h"
 #include "browser/menu.h"
 #include "core/context.h"
+#include "maint/delete.h"
 #include "maint/import.h"
+#include "maint/move.h"
+#include "maint/reply_link.h"
 #include "select/global_filter.h"
 #include "select/tag_dialog.h"
 #include "select/tag_scans.h"
@@ -374,17 +377,20 @@ std::vector<Command> BuildTable() {
        .keys = {'L'},
        .needs = kNeedsReadWrite,
        .items = {{P::kMisc, 3, {"~L~ink tagged messages"},
-                  {"Reply-link all tagged messages regardless of subject or folder"}, "L", true}}},
+                  {"Reply-link all tagged messages regardless of subject or folder"}, "L", true}},
+       .run = ReplyLinkCommand},
       {.name = "move tagged messages",
        .keys = {'M'},
        .needs = kNeedsReadWrite,
        .items = {{P::kMisc, 4, {"~M~ove tagged messages"},
-                  {"Move all tagged messages to an other mail folder"}, "M", true}}},
+                  {"Move all tagged messages to an other mail folder"}, "M", true}},
+       .run = MoveCommand},
       {.name = "delete",
        .keys = {kDel},
        .needs = kNeedsReadWrite,
        .items = {{P::kMisc, 5, {"~D~elete highlighted or tagged  [~del~]"},
-                  {"Delete the currently highlighted or all tagged messages"}, "D"}}},
+                  {"Delete the currently highlighted or all tagged messages"}, "D"}},
+       .run = DeleteCommand},
       {.name = "program information",
        .keys = {kAltI},
        .items = {{P::kMisc, 7, {"Program ~i~nformation           ~Alt~-~I~"},

@@ -61,6 +61,10 @@ class MainScreen : public ListControl {
   KeyCode PullDownMenu(const KeySet& commands) override;
   // Where the menu opens; kept for the run, moved by every command.
   MenuPosition& menu_position() { return menu_position_; }
+  void MessageMoved(int from, int to) override {
+    info_.Lower(from);
+    info_.Raise(to);
+  }
   // Who runs the commands that lower layers pass on (the main loop).
   void set_command_runner(std::function<KeyCode(KeyCode)> runner) {
     command_runner_ = std::move(runner);

@@ -67,6 +67,10 @@ class ListControl {
   // Appends the headers that other programs added to MSGHDR.BBS since the
   // list last looked, the folder counters raised with them.
   virtual void AppendArrivedMessages() {}
+  // A message was moved from one folder to another: the active counts the
+  // status line shows follow (a count never goes below 0, a folder outside
+  // 1-200 has none).
+  virtual void MessageMoved(int /*from*/, int /*to*/) {}
 };
 
 }  // namespace tessel

@@ -1,0 +1,74 @@
+#include "maint/folder_choice.h"
+
+#include <string>
+
+#include "core/context.h"
+#include "core/log.h"
+#include "msgbase/records.h"
+#include "select/folder_picker.h"
+#include "ui/field_editor.h"
+
+namespace tessel {
+namespace {
+
+constexpr std::string_view kNumberPrompt =
+    "Enter destination board number:     [~1~..~200~]   [~esc~] abort";
+constexpr int kPromptCol = 12;
+constexpr int kFieldCol = 44;
+constexpr int kFieldWidth = 3;
+
+EditFieldOptions NumberField(const Context& ctx, bool continue_edit) {
+  const ColourScheme& c = ctx.colours();
+  EditFieldOptions field;
+  field.width = kFieldWidth;
+  field.col = kFieldCol;
+  field.row = kScreenRows;
+  field.allowed = KeySet::Range('0', '9');
+  field.terminators = KeySet{key::kEnter, key::kEsc};
+  field.edit_attr = c.StatusHighlight;
+  field.done_attr = c.StatusColour;
+  field.help_highlight = c.StatusHighlight;
+  field.help_normal = c.StatusColour;
+  field.continue_edit = continue_edit;
+  return field;
+}
+
+int TypedFolder(Context& ctx, char first_digit, const DestinationRules& rules) {
+  const ColourScheme& c = ctx.colours();
+  std::string typed(1, first_digit);
+  bool continue_edit = true;
+  for (;;) {
+    ctx.screen.ClearMessageLine();
+    ctx.screen.WriteMarked(kPromptCol, kScreenRows, kNumberPrompt, c.StatusHighlight,
+                           c.StatusColour);
+    const KeyCode end =
+        EditField(ctx.keyboard, ctx.country, typed, NumberField(ctx, continue_edit));
+    if (end == key::kEsc)
+      return 0;
+    const int folder = typed.empty() ? 0 : std::stoi(typed);
+    if (folder == 0 && rules.zero_ends)
+      return 0;
+    if (ValidFolder(folder) && folder != rules.refused)
+      return folder;
+    if (SoundsAllowed(ctx))
+      ctx.keyboard.Beep();
+    typed = "1";
+    continue_edit = false;
+  }
+}
+
+}  // namespace
+
+int AskDestinationFolder(Context& ctx, std::string_view title, const DestinationRules& rules) {
+  const FolderChoice choice = FolderPicker(ctx, PickerBackdrop::kAsIs, title, 0);
+  int folder = 0;
+  if (choice.chosen)
+    folder = choice.folder;
+  else if (choice.digit())
+    folder = TypedFolder(ctx, static_cast<char>(choice.key), rules);
+  if (folder != 0)
+    ctx.selected_folder = folder;
+  return folder;
+}
+
+}  // namespace tessel

@@ -1,0 +1,63 @@
+#include "maint_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace tessel::testing {
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<MsgHdr> HeadersIn(const std::string& dir) {
+  const std::vector<std::uint8_t> bytes = FileBytes(dir + "/MSGHDR.BBS");
+  std::vector<MsgHdr> headers;
+  for (std::size_t at = 0; at + kMsgHdrSize <= bytes.size(); at += kMsgHdrSize)
+    headers.push_back(*DecodeMsgHdr(std::span(bytes).subspan(at, kMsgHdrSize)));
+  return headers;
+}
+
+std::vector<std::uint8_t> WithRecords(
+    std::vector<std::uint8_t> file, const std::vector<std::pair<std::uint32_t, MsgHdr>>& records) {
+  for (const auto& [recno, header] : records) {
+    const MsgHdrBytes bytes = EncodeMsgHdr(header);
+    std::copy(bytes.begin(), bytes.end(), file.begin() + recno * kMsgHdrSize);
+  }
+  return file;
+}
+
+void EnableLog(BrowserSession& session) {
+  Log& log = session.ctx().log;
+  log.path = session.dir() + "/tessel.log";
+  log.enabled = true;
+  log.usable = true;
+}
+
+std::vector<std::string> LogTexts(BrowserSession& session) {
+  std::ifstream in(session.ctx().log.path, std::ios::binary);
+  std::vector<std::string> texts;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    // "m hh:mm:ss  text": the mark, the stamp and two blanks.
+    if (line.size() > 12)
+      texts.push_back(line.substr(0, 2) + line.substr(12));
+  }
+  return texts;
+}
+
+void TagRecords(BrowserSession& session, const std::vector<std::uint32_t>& recnos) {
+  MsgList& list = session.ctx().list;
+  for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
+    if (std::find(recnos.begin(), recnos.end(), list[n].recno) != recnos.end())
+      list[n].tag = 1;
+  }
+}
+
+}  // namespace tessel::testing

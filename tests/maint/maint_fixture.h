@@ -1,0 +1,29 @@
+// What the tests of the maintenance commands share: the base files of a
+// session as bytes and as records, and the log lines a command wrote.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "browser_session.h"
+#include "msgbase/records.h"
+
+namespace tessel::testing {
+
+std::vector<std::uint8_t> FileBytes(const std::string& path);
+// The records of MSGHDR.BBS in dir.
+std::vector<MsgHdr> HeadersIn(const std::string& dir);
+// MSGHDR.BBS bytes with the records given written over theirs.
+std::vector<std::uint8_t> WithRecords(std::vector<std::uint8_t> file,
+                                      const std::vector<std::pair<std::uint32_t, MsgHdr>>& records);
+
+// Turns the session's log on (tessel.log in its directory).
+void EnableLog(BrowserSession& session);
+// The log's lines without their time stamps ("- Moved ...").
+std::vector<std::string> LogTexts(BrowserSession& session);
+
+// Tags the nodes of the records given.
+void TagRecords(BrowserSession& session, const std::vector<std::uint32_t>& recnos);
+
+}  // namespace tessel::testing
