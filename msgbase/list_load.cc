@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "msgbase/bytes.h"
+#include "msgbase/header_reader.h"
 
 namespace tessel {
 
@@ -156,8 +157,29 @@ Status LoadMsgList(FileSystem& fs, const std::string& base_dir, bool slow, MsgLi
 }
 
 void CheckDeletedEntries(MsgList& list, HeaderFile& header_file) {
-  for (NodeId id = list.first(); id != kNoNode; id = list.Next(id)) {
-    auto header = header_file.Read(list[id].recno);
+  // The headers are read in record order, whatever order the list has
+  // (slow reading gathers the deleted entries at its start in reverse file
+  // order), so the reader takes them in large runs. A node's number depends
+  // only on its own header, so the order of the changes does not matter.
+  if (list.empty()) {
+    return;
+  }
+  // A counting sort of the nodes by record number.
+  const std::size_t slots = static_cast<std::size_t>(list.HighestRecno()) + 1;
+  std::vector<std::uint32_t> start(slots + 1, 0);
+  for (std::size_t id = 0; id < list.size(); ++id) {
+    ++start[list[static_cast<NodeId>(id)].recno + 1];
+  }
+  for (std::size_t i = 1; i < start.size(); ++i) {
+    start[i] += start[i - 1];
+  }
+  std::vector<NodeId> order(list.size());
+  for (std::size_t id = 0; id < list.size(); ++id) {
+    order[start[list[static_cast<NodeId>(id)].recno]++] = static_cast<NodeId>(id);
+  }
+  HeaderReader reader(header_file);
+  for (const NodeId id : order) {
+    Result<MsgHdr> header = reader.Read(list[id].recno);
     if (header && IsDeleted(*header)) {
       list.SetMsgnum(id, header->msgnum);
     }

@@ -11,6 +11,7 @@ NodeId MsgList::Store(MsgNode node) {
   const auto id = static_cast<NodeId>(nodes_.size());
   nodes_.push_back(node);
   same_next_.push_back(kNoNode);
+  same_prev_.push_back(kNoNode);
   if (chains_.empty()) {
     chains_.resize(65536);
   }
@@ -19,6 +20,7 @@ NodeId MsgList::Store(MsgNode node) {
     chain.head = id;
   } else {
     same_next_[static_cast<std::size_t>(chain.tail)] = id;
+    same_prev_[static_cast<std::size_t>(id)] = chain.tail;
   }
   chain.tail = id;
   highest_recno_ = std::max<std::int64_t>(highest_recno_, node.recno);
@@ -27,39 +29,46 @@ NodeId MsgList::Store(MsgNode node) {
 
 void MsgList::UnlinkNumber(NodeId id) {
   NumberChain& chain = chains_[Slot((*this)[id].msgnum)];
-  NodeId before = kNoNode;
-  for (NodeId at = chain.head; at != id; at = same_next_[static_cast<std::size_t>(at)]) {
-    before = at;
-  }
-  const NodeId after = same_next_[static_cast<std::size_t>(id)];
+  const auto at = static_cast<std::size_t>(id);
+  const NodeId before = same_prev_[at];
+  const NodeId after = same_next_[at];
   if (before == kNoNode) {
     chain.head = after;
   } else {
     same_next_[static_cast<std::size_t>(before)] = after;
   }
-  if (chain.tail == id) {
+  if (after == kNoNode) {
     chain.tail = before;
+  } else {
+    same_prev_[static_cast<std::size_t>(after)] = before;
   }
-  same_next_[static_cast<std::size_t>(id)] = kNoNode;
+  same_next_[at] = kNoNode;
+  same_prev_[at] = kNoNode;
 }
 
 void MsgList::LinkNumber(NodeId id) {
-  // Linked in storage order, so lookups see nodes in the order stored.
+  // Linked in storage order, so lookups see nodes in the order stored. The
+  // walk goes from the tail: a node joins a number's chain mostly behind
+  // the nodes already there.
   NumberChain& chain = chains_[Slot((*this)[id].msgnum)];
-  NodeId before = kNoNode;
-  NodeId at = chain.head;
-  while (at != kNoNode && at < id) {
-    before = at;
-    at = same_next_[static_cast<std::size_t>(at)];
+  NodeId after = kNoNode;
+  NodeId at = chain.tail;
+  while (at != kNoNode && at > id) {
+    after = at;
+    at = same_prev_[static_cast<std::size_t>(at)];
   }
-  same_next_[static_cast<std::size_t>(id)] = at;
+  const NodeId before = at;
+  same_prev_[static_cast<std::size_t>(id)] = before;
+  same_next_[static_cast<std::size_t>(id)] = after;
   if (before == kNoNode) {
     chain.head = id;
   } else {
     same_next_[static_cast<std::size_t>(before)] = id;
   }
-  if (at == kNoNode) {
+  if (after == kNoNode) {
     chain.tail = id;
+  } else {
+    same_prev_[static_cast<std::size_t>(after)] = id;
   }
 }
 
@@ -107,6 +116,7 @@ void MsgList::BuildInOrder(const std::vector<MsgNode>& nodes) {
   Clear();
   nodes_.reserve(nodes.size());
   same_next_.reserve(nodes.size());
+  same_prev_.reserve(nodes.size());
   for (const MsgNode& n : nodes) {
     Append(n);
   }
@@ -116,6 +126,7 @@ void MsgList::BuildSorted(const std::vector<MsgNode>& nodes) {
   Clear();
   nodes_.reserve(nodes.size());
   same_next_.reserve(nodes.size());
+  same_prev_.reserve(nodes.size());
   for (const MsgNode& n : nodes) {
     Store(n);
   }
@@ -195,6 +206,7 @@ NodeId MsgList::FirstRecordWithNumber(std::int16_t msgnum) const {
 void MsgList::Clear() {
   nodes_.clear();
   same_next_.clear();
+  same_prev_.clear();
   chains_.clear();
   first_ = last_ = current_ = kNoNode;
   count_ = 0;

@@ -86,7 +86,8 @@ class MsgList {
   void LinkBefore(NodeId id, NodeId before);
 
   // The number map: for each number the first and last node holding it,
-  // and per node the next node of the same number, in storage order.
+  // and per node the next and previous node of the same number, in storage
+  // order (both ways, so a node leaves its chain in constant time).
   struct NumberChain {
     NodeId head = kNoNode;
     NodeId tail = kNoNode;
@@ -97,6 +98,7 @@ class MsgList {
 
   std::vector<MsgNode> nodes_;
   std::vector<NodeId> same_next_;
+  std::vector<NodeId> same_prev_;
   std::vector<NumberChain> chains_;  // 65536 slots once a node is stored
   NodeId first_ = kNoNode;
   NodeId last_ = kNoNode;

@@ -259,6 +259,12 @@ Result<std::vector<DirEntry>> FaultyFileSystem::List(const std::string& dir) {
   return inner_.List(dir);
 }
 
+Result<std::vector<std::string>> FaultyFileSystem::ListNames(const std::string& dir) {
+  if (Status s = state_->Check(FileOp::kList, dir); !s)
+    return s;
+  return inner_.ListNames(dir);
+}
+
 Result<std::uint64_t> FaultyFileSystem::FreeSpace(const std::string& path) {
   if (Status s = state_->Check(FileOp::kFreeSpace, path); !s)
     return s;

@@ -95,6 +95,8 @@ class FaultyFileSystem : public FileSystem {
   Status Rename(const std::string& from, const std::string& to) override;
   Status MakeDirectory(const std::string& path) override;
   Result<std::vector<DirEntry>> List(const std::string& dir) override;
+  // A kList fault hits it too.
+  Result<std::vector<std::string>> ListNames(const std::string& dir) override;
   Result<std::uint64_t> FreeSpace(const std::string& path) override;
   bool IsReadOnly(const std::string& path) override;
   Status ClearAttributes(const std::string& path) override;

@@ -378,6 +378,25 @@ class PosixFileSystem : public FileSystem {
     return entries;
   }
 
+  Result<std::vector<std::string>> ListNames(const std::string& dir) override {
+    const std::string where = dir.empty() ? "." : dir;
+    DIR* d = ::opendir(where.c_str());
+    if (d == nullptr)
+      return ErrnoStatus("list", where, errno);
+    std::vector<std::string> names;
+    errno = 0;
+    while (struct dirent* e = ::readdir(d)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names.emplace_back(e->d_name);
+      errno = 0;
+    }
+    const int err = errno;
+    ::closedir(d);
+    if (err != 0)
+      return ErrnoStatus("list", where, err);
+    return names;
+  }
+
   Result<std::uint64_t> FreeSpace(const std::string& path) override {
     struct statvfs vfs {};
     const std::string where = path.empty() ? "." : path;
@@ -426,6 +445,17 @@ class PosixFileSystem : public FileSystem {
 
 }  // namespace
 
+Result<std::vector<std::string>> FileSystem::ListNames(const std::string& dir) {
+  Result<std::vector<DirEntry>> entries = List(dir);
+  if (!entries)
+    return entries.status();
+  std::vector<std::string> names;
+  names.reserve(entries->size());
+  for (DirEntry& entry : *entries)
+    names.push_back(std::move(entry.name));
+  return names;
+}
+
 FileSystem& RealFileSystem() {
   static PosixFileSystem file_system;  // stateless: every call goes to the kernel
   return file_system;
@@ -435,18 +465,18 @@ std::string FindNoCase(FileSystem& fs, const std::string& dir, const std::string
   std::string exact = JoinPath(dir, name);
   if (fs.Exists(exact))
     return exact;
-  auto entries = fs.List(dir);
-  if (!entries)
+  auto names = fs.ListNames(dir);
+  if (!names)
     return exact;
   // Readdir order is arbitrary; the smallest matching name keeps the answer
   // the same from run to run when several spellings exist.
-  const DirEntry* best = nullptr;
-  for (const DirEntry& entry : *entries) {
-    if (EqualsNoCase(entry.name, name) && (best == nullptr || entry.name < best->name)) {
+  const std::string* best = nullptr;
+  for (const std::string& entry : *names) {
+    if (EqualsNoCase(entry, name) && (best == nullptr || entry < *best)) {
       best = &entry;
     }
   }
-  return best ? JoinPath(dir, best->name) : exact;
+  return best ? JoinPath(dir, *best) : exact;
 }
 
 bool FileExistsNoCase(FileSystem& fs, const std::string& dir, const std::string& name) {

@@ -77,6 +77,9 @@ class FileSystem {
   virtual Status MakeDirectory(const std::string& path) = 0;
   // Entries of a directory, "." and ".." left out, in no particular order.
   virtual Result<std::vector<DirEntry>> List(const std::string& dir) = 0;
+  // Only the names of the entries, without looking at each one (the
+  // case-insensitive name search runs over whole PATH directories).
+  virtual Result<std::vector<std::string>> ListNames(const std::string& dir);
   // Free bytes on the file system that holds path.
   virtual Result<std::uint64_t> FreeSpace(const std::string& path) = 0;
   // Read-only means: no write permission for the owner.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "platform/fake_files.h"
@@ -207,6 +208,70 @@ TEST(LoadTest, DeletedCheckGivesDeletedNodesTheirHeaderNumbers) {
   EXPECT_EQ(list[7].msgnum, 0);
   EXPECT_EQ(list.NodesWithNumber(3), (std::vector<NodeId>{2}));
   EXPECT_EQ(Recnos(list)[2], 2u);  // places kept
+}
+
+// The check compared node for node with the literal one (every node in
+// list order gets its deleted header's number), for deleted entries first,
+// last, in runs and everywhere, read fast and slowly; the number map must
+// list each number's nodes in storage order as before.
+TEST(LoadTest, DeletedCheckMatchesTheLiteralCheckNodeForNode) {
+  constexpr int kRecords = 40;
+  const std::vector<std::pair<const char*, std::function<bool(int)>>> patterns = {
+      {"first", [](int r) { return r == 0; }},
+      {"last", [](int r) { return r == kRecords - 1; }},
+      {"runs", [](int r) { return (r >= 3 && r < 9) || (r >= 20 && r < 31); }},
+      {"every other", [](int r) { return r % 2 == 1; }},
+      {"all", [](int) { return true; }},
+  };
+  for (const auto& [name, deleted] : patterns) {
+    for (const bool slow : {false, true}) {
+      TempDir dir;
+      std::vector<MsgHdr> headers;
+      std::vector<std::pair<int, int>> entries;
+      for (int r = 0; r < kRecords; ++r) {
+        // Numbers out of file order, some shared, as bases renumbered by
+        // hand have them.
+        const int number = 1 + (r * 7) % 31;
+        headers.push_back(Header(number, 1 + r % 3, deleted(r) ? kMsgDeleted : 0));
+        entries.emplace_back(deleted(r) ? (r % 3 == 0 ? 0 : -1) : number, 1 + r % 3);
+      }
+      WriteHeaders(dir.path(), headers);
+      WriteIndex(dir.path(), entries);
+      MsgList list;
+      ASSERT_TRUE(LoadMsgList(RealFileSystem(), dir.path(), slow, list).ok());
+      HeaderFile hf(RealFileSystem(), dir.File("MSGHDR.BBS"));
+      ASSERT_TRUE(hf.Open(false).ok());
+
+      std::vector<MsgNode> literal(list.size());
+      for (NodeId id = 0; id < static_cast<NodeId>(list.size()); ++id) {
+        literal[static_cast<std::size_t>(id)] = list[id];
+      }
+      for (NodeId id = list.first(); id != kNoNode; id = list.Next(id)) {
+        auto header = hf.Read(list[id].recno);
+        if (header && IsDeleted(*header)) {
+          literal[static_cast<std::size_t>(id)].msgnum = header->msgnum;
+        }
+      }
+      CheckDeletedEntries(list, hf);
+      for (NodeId id = 0; id < static_cast<NodeId>(list.size()); ++id) {
+        const MsgNode& want = literal[static_cast<std::size_t>(id)];
+        const MsgNode& got = list[id];
+        EXPECT_EQ(got.msgnum, want.msgnum) << name << " slow=" << slow << " node " << id;
+        EXPECT_EQ(got.recno, want.recno) << name;
+        EXPECT_EQ(got.next, want.next) << name;
+        EXPECT_EQ(got.prev, want.prev) << name;
+      }
+      for (int number = 0; number <= 32; ++number) {
+        std::vector<NodeId> stored;
+        for (NodeId id = 0; id < static_cast<NodeId>(literal.size()); ++id) {
+          if (literal[static_cast<std::size_t>(id)].msgnum == number)
+            stored.push_back(id);
+        }
+        EXPECT_EQ(list.NodesWithNumber(static_cast<std::int16_t>(number)), stored)
+            << name << " slow=" << slow << " number " << number;
+      }
+    }
+  }
 }
 
 TEST(LoadTest, AppendNewMessagesTakesOnlyRecordsBeyondTheKnownOnes) {

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,6 +195,10 @@ TEST_F(RealFilesTest, DirectoryOperations) {
       EXPECT_TRUE(e.directory);
     }
   }
+  auto names = fs_.ListNames(dir_.path());
+  ASSERT_TRUE(names.ok());
+  std::sort(names->begin(), names->end());
+  EXPECT_EQ(*names, (std::vector<std::string>{"A.MSG", "sub"}));
 
   const std::string a = JoinPath(dir_.path(), "A.MSG");
   const std::string b = JoinPath(dir_.path(), "B.MSG");
