@@ -292,8 +292,8 @@ void MainScreen::StepToTagged(bool forward) {
 void MainScreen::ToggleTag() {
   if (current_ == kNoNode)
     return;
-  MsgNode& node = ctx_.list[current_];
-  node.tag = node.tag != 0 ? 0 : 1;
+  ctx_.list.SetTag(current_, ctx_.list[current_].tag == 0);
+  const MsgNode& node = ctx_.list[current_];
   // The line is redrawn on the image as it stands now (the page may have
   // scrolled since the last page was composed).
   back_ = main_;

@@ -8,6 +8,8 @@ namespace tessel {
 NodeId MsgList::Store(MsgNode node) {
   node.next = kNoNode;
   node.prev = kNoNode;
+  node.tag = node.tag != 0 ? 1 : 0;
+  tagged_ += node.tag;
   const auto id = static_cast<NodeId>(nodes_.size());
   nodes_.push_back(node);
   same_next_.push_back(kNoNode);
@@ -160,21 +162,25 @@ void MsgList::SetMsgnum(NodeId id, std::int16_t msgnum) {
   LinkNumber(id);
 }
 
+void MsgList::SetTag(NodeId id, bool on) {
+  MsgNode& node = (*this)[id];
+  const std::uint8_t tag = on ? 1 : 0;
+  tagged_ += tag - static_cast<std::int32_t>(node.tag != 0 ? 1 : 0);
+  node.tag = tag;
+}
+
 void MsgList::ClearTags() {
   for (MsgNode& n : nodes_) {
     n.tag = 0;
   }
+  tagged_ = 0;
 }
 
 void MsgList::InvertTags() {
   for (MsgNode& n : nodes_) {
     n.tag = n.tag == 0 ? 1 : 0;
   }
-}
-
-std::int32_t MsgList::CountTags() const {
-  return static_cast<std::int32_t>(
-      std::count_if(nodes_.begin(), nodes_.end(), [](const MsgNode& n) { return n.tag == 1; }));
+  tagged_ = static_cast<std::int32_t>(nodes_.size()) - tagged_;
 }
 
 std::vector<NodeId> MsgList::NodesWithNumber(std::int16_t msgnum) const {
@@ -210,6 +216,7 @@ void MsgList::Clear() {
   chains_.clear();
   first_ = last_ = current_ = kNoNode;
   count_ = 0;
+  tagged_ = 0;
   deleted_entries_ = false;
   highest_recno_ = -1;
 }

@@ -14,7 +14,7 @@ using NodeId = std::int32_t;
 inline constexpr NodeId kNoNode = -1;
 
 struct MsgNode {
-  std::uint8_t tag = 0;     // 0 untagged, 1 tagged
+  std::uint8_t tag = 0;     // 0 untagged, 1 tagged; set through MsgList::SetTag
   std::uint8_t board = 0;   // folder from the index entry
   std::int16_t msgnum = 0;  // 0 for a deleted entry until the deleted check
   std::uint32_t recno = 0;  // header record in MSGHDR.BBS, from 0
@@ -64,11 +64,14 @@ class MsgList {
 
   void SetMsgnum(NodeId id, std::int16_t msgnum);
 
-  // Sets or clears one node's tag.
-  void SetTag(NodeId id, bool on) { (*this)[id].tag = on ? 1 : 0; }
+  // Tags change only through these three, which keep the count of tagged
+  // nodes in step (it is shown after every Space, N and P); a node stored
+  // with its tag set counts too.
+  void SetTag(NodeId id, bool on);
   void ClearTags();
   void InvertTags();
-  std::int32_t CountTags() const;
+  // The number of tagged nodes, kept in step: no walk over the list.
+  std::int32_t CountTags() const { return tagged_; }
 
   // Nodes holding a number, in the order they were stored; empty when none.
   std::vector<NodeId> NodesWithNumber(std::int16_t msgnum) const;
@@ -104,6 +107,7 @@ class MsgList {
   NodeId last_ = kNoNode;
   NodeId current_ = kNoNode;
   std::int32_t count_ = 0;
+  std::int32_t tagged_ = 0;
   bool deleted_entries_ = false;
   std::int64_t highest_recno_ = -1;
 };

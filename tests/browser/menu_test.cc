@@ -72,7 +72,7 @@ void OfferEverything(BrowserSession& session) {
   s.externlink = "/usr/local/bin/linker";
   s.address_text = "2:2490/1";
   s.program_name = "Tessel";
-  session.ctx().list[session.ctx().list.first()].tag = 1;
+  session.ctx().list.SetTag(session.ctx().list.first(), true);
 }
 
 TEST(MenuTest, EachPulldownShowsItsItems) {

@@ -94,7 +94,7 @@ TEST(TagsTest, NextAndPreviousTaggedWalkTheTags) {
   MsgList& list = session.ctx().list;
   for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
     if (list[n].msgnum == 5 || list[n].msgnum == 40)
-      list[n].tag = 1;
+      list.SetTag(n, true);
   }
   std::vector<long> visited;
   std::vector<int> bars;

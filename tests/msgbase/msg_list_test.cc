@@ -99,8 +99,8 @@ TEST(MsgListTest, TagsClearInvertAndCount) {
   for (std::uint32_t r = 0; r < 5; ++r) {
     list.Append(Node(static_cast<int>(r) + 1, r));
   }
-  list[list.first()].tag = 1;
-  list[list.last()].tag = 1;
+  list.SetTag(list.first(), true);
+  list.SetTag(list.last(), true);
   EXPECT_EQ(list.CountTags(), 2);
   list.InvertTags();
   EXPECT_EQ(list.CountTags(), 3);
@@ -109,6 +109,37 @@ TEST(MsgListTest, TagsClearInvertAndCount) {
   EXPECT_EQ(list[list.first()].tag, 1);
   list.ClearTags();
   list.ClearTags();
+  EXPECT_EQ(list.CountTags(), 0);
+}
+
+// The kept count against a count over the nodes, after every change of a
+// random run of tags, clears, inversions and nodes stored tagged (as a
+// filtered copy stores them).
+TEST(MsgListTest, TheTagCountStaysInStep) {
+  MsgList list;
+  std::mt19937 rng(11);
+  auto recount = [&list] {
+    int n = 0;
+    for (NodeId id = list.first(); id != kNoNode; id = list.Next(id))
+      n += list[id].tag != 0 ? 1 : 0;
+    return n;
+  };
+  for (int step = 0; step < 2000; ++step) {
+    const unsigned op = rng() % 20;
+    if (list.empty() || op < 3) {
+      MsgNode node = Node(static_cast<int>(rng() % 50) + 1, static_cast<std::uint32_t>(list.size()));
+      node.tag = static_cast<std::uint8_t>(rng() % 3);  // 2 counts as tagged, stored as 1
+      list.Append(node);
+    } else if (op == 3) {
+      list.ClearTags();
+    } else if (op == 4) {
+      list.InvertTags();
+    } else {
+      list.SetTag(static_cast<NodeId>(rng() % list.size()), rng() % 2 == 0);
+    }
+    ASSERT_EQ(list.CountTags(), recount()) << "step " << step;
+  }
+  list.Clear();
   EXPECT_EQ(list.CountTags(), 0);
 }
 
@@ -132,8 +163,8 @@ TEST(MsgListTest, AFilteredCopyIsAnIndependentList) {
   for (std::uint32_t r = 0; r < 4; ++r) {
     full.Append(Node(static_cast<int>(r) + 1, r));
   }
-  full[1].tag = 1;
-  full[3].tag = 1;
+  full.SetTag(1, true);
+  full.SetTag(3, true);
   MsgList filtered;
   for (NodeId id = full.first(); id != kNoNode; id = full.Next(id)) {
     if (full[id].tag == 1) {
