@@ -56,7 +56,7 @@ void TagRecords(BrowserSession& session, const std::vector<std::uint32_t>& recno
   MsgList& list = session.ctx().list;
   for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
     if (std::find(recnos.begin(), recnos.end(), list[n].recno) != recnos.end())
-      list[n].tag = 1;
+      list.SetTag(n, true);
   }
 }
 

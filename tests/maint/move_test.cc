@@ -127,7 +127,7 @@ TEST(MoveTest, TheRebuildAtTheEndOfTheRunMakesTheIndexFilesMatchTheHeaders) {
   MsgList& list = h.ctx().list;
   int tagged = 0;
   for (NodeId n = list.first(); n != kNoNode && tagged < 5; n = list.Next(n), ++tagged)
-    list[n].tag = 1;
+    list.SetTag(n, true);
   h.input().Char('M').Char('9').Key(key::kEnter).Key(key::kEnter).Key(key::kAltX);
   RunMainLoop(h.ctx());
   h.Finish();
