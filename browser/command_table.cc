@@ -15,6 +15,8 @@
 #include "select/global_filter.h"
 #include "select/tag_dialog.h"
 #include "select/tag_scans.h"
+#include "view/flag_changes.h"
+#include "view/header_view.h"
 #include "view/hex_dump.h"
 
 namespace tessel {
@@ -232,7 +234,8 @@ std::vector<Command> BuildTable() {
        .needs = kNeedsReadWrite,
        .shortcut_menu = P::kEdit,
        .items = {{P::kEdit, 3, {"~E~dit current header            ~Alt~-~E~"},
-                  {.make = EditHeaderHelp}, "E"}}},
+                  {.make = EditHeaderHelp}, "E"}},
+       .run = EditHeaderCommand},
       {.name = "hex dump of the header",
        .keys = {kAltH},
        .items = {{P::kEdit, 4, {"~H~ex dump of current header     ~Alt~-~H~"},
@@ -258,7 +261,8 @@ std::vector<Command> BuildTable() {
        .keys = {kAltA},
        .needs = kNeedsReadWrite,
        .items = {{P::kEdit, 10, {"Set fl~a~gs for tagged messages  ~Alt~-~A~"}, {.make = FlagsHelp},
-                  "A", true}}},
+                  "A", true}},
+       .run = ChangeFlagsCommand},
       {.name = "forward tagged messages",
        .keys = {kAltV},
        .needs = kNeedsReadWrite,

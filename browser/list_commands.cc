@@ -6,9 +6,11 @@
 #include "core/context.h"
 #include "core/log.h"
 #include "core/rebuild_reporter.h"
+#include "core/toggles.h"
 #include "msgbase/base_files.h"
 #include "msgbase/index_rebuild.h"
 #include "msgbase/list_load.h"
+#include "view/header_view.h"
 #include "view/viewer.h"
 
 namespace tessel {
@@ -50,9 +52,11 @@ void ClearTagsCommand(CommandCall& call) { PageOf(call).ClearAllTags(); }
 void InvertTagsCommand(CommandCall& call) { PageOf(call).InvertAllTags(); }
 
 void EnterCommand(CommandCall& call) {
-  // With the header view on, Enter belongs to the header screen.
-  if (!call.ctx.settings.headerview)
+  if (call.ctx.settings.headerview) {
+    HeaderViewCommand(call);
+  } else {
     MessageTextCommand(call);
+  }
 }
 
 void MessageTextCommand(CommandCall& call) {
@@ -132,12 +136,7 @@ void ToggleShortcutsCommand(CommandCall& call) {
 }
 
 void ToggleWisdomCommand(CommandCall& call) {
-  Context& ctx = call.ctx;
-  Settings& settings = ctx.settings;
-  settings.wisdom = !settings.wisdom;
-  LogLine(ctx, settings.wisdom
-                   ? "+ Input character checking and question marks have been turned on again"
-                   : "+ Input character checking and question marks have been turned off");
+  FlipWisdom(call.ctx);
   PageOf(call).RedrawPage();
 }
 

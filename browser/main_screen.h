@@ -55,6 +55,8 @@ class MainScreen : public ListControl {
     return std::make_pair(valid_.first, valid_.last);
   }
   void MessagesAppended(int folder, long count) override;
+  void DrawListLine(ScreenBuffer& image, int row, const MsgHdr& header, bool tagged,
+                    bool grey) override;
   KeyCode RunCommand(KeyCode key) override {
     return command_runner_ ? command_runner_(key) : 0;
   }

@@ -11,17 +11,12 @@
 namespace tessel {
 namespace {
 
-constexpr int kComplaintMs = 2000;
 constexpr int kLocateBack = 10;  // the located message shows on row 12
 
 }  // namespace
 
 void MainScreen::Complain(std::string_view text) {
-  ctx_.screen.ShowMessage(text);
-  if (SoundsAllowed(ctx_))
-    ctx_.keyboard.Beep();
-  ctx_.screen.Present();
-  ctx_.clock.SleepMs(kComplaintMs);
+  ShowComplaint(ctx_, text);
 }
 
 NodeId MainScreen::NextReadable(NodeId node, bool forward, MsgHdr* header) {
@@ -276,10 +271,7 @@ void MainScreen::StepToTagged(bool forward) {
     Complain("Sorry, there are no tagged messages.");
     return;
   }
-  auto step = [&](NodeId n) { return forward ? list.Next(n) : list.Prev(n); };
-  NodeId n = current_ == kNoNode ? (forward ? list.first() : list.last()) : step(current_);
-  while (n != kNoNode && list[n].tag == 0)
-    n = step(n);
+  const NodeId n = list.NearestTagged(current_, forward);
   if (n == kNoNode) {
     Complain("No more tagged messages.");
     return;

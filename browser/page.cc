@@ -90,6 +90,14 @@ LineStyle MainScreen::Style() const {
   return style;
 }
 
+void MainScreen::DrawListLine(ScreenBuffer& image, int row, const MsgHdr& header, bool tagged,
+                              bool grey) {
+  LineStyle style = Style();
+  if (grey)
+    style.list_colour = attr::kDeletedLine;
+  DrawHeaderLine(image, row, header, tagged, style);
+}
+
 std::optional<MsgHdr> MainScreen::ReadHeader(NodeId node) {
   if (node == kNoNode || !ctx_.header_file)
     return std::nullopt;

@@ -94,6 +94,10 @@ struct Context {
   // copied message (netmail/ and maint/) takes a later one, so no two
   // share an identifier even when written in the same second.
   std::uint32_t last_msgid_serial = 0;
+  // The header editor's chosen field (0-based, subject first): the editor
+  // is opened anew for every header but takes up where it was left for the
+  // whole run.
+  int header_editor_field = 8;
   // The global filter's swap file while a filter is active, else empty.
   std::string filter_file;
   // The full list, parked here while the filter makes a subset of it the

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "msgbase/msg_list.h"
+#include "msgbase/records.h"
 #include "platform/keys.h"
 #include "platform/screen_buffer.h"
 #include "ui/dates.h"
@@ -39,10 +40,10 @@ class ListControl {
   // Writes a message number right-aligned in 5 columns at column 66 of
   // row 25 while a scan runs.
   virtual void ShowScanNumber(long /*msgnum*/) {}
-  // Runs the main screen's command of a key as if it had been typed in the
-  // list (the header screen passes its program, statistics and external
-  // program keys on this way); returns the key the command handed back, 0
-  // for none.
+  // Runs the main screen's command of a key; an Alt key runs its command
+  // whatever the shortcuts setting (the header screen passes its program,
+  // statistics and external program keys on this way). Returns the key the
+  // command handed back, 0 for none.
   virtual KeyCode RunCommand(KeyCode /*key*/) { return 0; }
   // Messages were appended to the base and the list (the import): their
   // count goes into the folder's active count of the status line, and the
@@ -71,6 +72,11 @@ class ListControl {
   // status line shows follow (a count never goes below 0, a folder outside
   // 1-200 has none).
   virtual void MessageMoved(int /*from*/, int /*to*/) {}
+  // Draws a message's line on a row of an image as the list draws it (the
+  // number base, the marks); grey: in the colour of a deleted message's
+  // line, as the header screen shows its piece of the list.
+  virtual void DrawListLine(ScreenBuffer& /*image*/, int /*row*/, const MsgHdr& /*header*/,
+                            bool /*tagged*/, bool /*grey*/) {}
 };
 
 }  // namespace tessel

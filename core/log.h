@@ -62,6 +62,10 @@ void WarningBox(Context& ctx, WarningKind kind);
 // Whether a sound may be played now (the audio window and -quiet).
 bool SoundsAllowed(const Context& ctx);
 void AlarmSound(Context& ctx);
+// A one-shot message on the message line that needs no answer ("Unable to
+// locate message #12"): the beep when sounds are allowed, then two seconds
+// that no key shortens.
+void ShowComplaint(Context& ctx, std::string_view text);
 void NoiseSound(Context& ctx);
 
 // The pure pieces, for the reporting operations and their tests.

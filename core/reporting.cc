@@ -64,6 +64,15 @@ void AlarmSound(Context& ctx) {
   ctx.display.Sound(SoundEffect::kAlarm);
 }
 
+void ShowComplaint(Context& ctx, std::string_view text) {
+  constexpr int kComplaintMs = 2000;
+  ctx.screen.ShowMessage(text);
+  if (SoundsAllowed(ctx))
+    ctx.keyboard.Beep();
+  ctx.screen.Present();
+  ctx.clock.SleepMs(kComplaintMs);
+}
+
 void NoiseSound(Context& ctx) {
   ctx.display.Sound(SoundEffect::kNoise);
 }

@@ -169,6 +169,14 @@ void MsgList::SetTag(NodeId id, bool on) {
   node.tag = tag;
 }
 
+NodeId MsgList::NearestTagged(NodeId from, bool forward) const {
+  const auto step = [&](NodeId n) { return forward ? Next(n) : Prev(n); };
+  NodeId n = from == kNoNode ? (forward ? first_ : last_) : step(from);
+  while (n != kNoNode && (*this)[n].tag == 0)
+    n = step(n);
+  return n;
+}
+
 void MsgList::ClearTags() {
   for (MsgNode& n : nodes_) {
     n.tag = 0;

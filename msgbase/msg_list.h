@@ -68,6 +68,12 @@ class MsgList {
   // nodes in step (it is shown after every Space, N and P); a node stored
   // with its tag set counts too.
   void SetTag(NodeId id, bool on);
+
+  // The nearest tagged node after (forward) or before a node, not counting
+  // the node itself; from kNoNode the walk starts at the first (last) node.
+  // kNoNode when there is none.
+  NodeId NearestTagged(NodeId from, bool forward) const;
+
   void ClearTags();
   void InvertTags();
   // The number of tagged nodes, kept in step: no walk over the list.

@@ -9,6 +9,7 @@
 #include "ui/numbers.h"
 #include "view/header_fields.h"
 #include "view/hex_dump.h"
+#include "view/ring_keys.h"
 #include "view/viewer_screen.h"
 
 namespace tessel {
@@ -135,32 +136,16 @@ HighlightEnd HighlightFields(Context& ctx, const MsgHdrBytes& bytes, std::size_t
     ctx.screen.ShowMessage(entries[entry].help);
     MarkEntry(ctx, entries[entry]);
     const KeyCode code = ReadListKey(ctx);
-    switch (code) {
-      case key::kTab:
-      case key::kRight:
-      case key::kDown:
-        entry = (entry + 1) % kHeaderFieldCount;
-        break;
-      case key::kShiftTab:
-      case key::kUp:
-      case key::kLeft:
-        entry = (entry + kHeaderFieldCount - 1) % kHeaderFieldCount;
-        break;
-      case key::kHome:
-        entry = 0;
-        break;
-      case key::kEnd:
-        entry = kHeaderFieldCount - 1;
-        break;
-      case key::kAltP:
-        ShowDeclarations(ctx, entries[entry]);
-        break;
-      case key::kEnter:
-        return HighlightEnd::kToList;
-      case key::kEsc:
-        return HighlightEnd::kLeave;
-      default:
-        break;
+    if (code == key::kAltP) {
+      ShowDeclarations(ctx, entries[entry]);
+    } else if (code == key::kEnter) {
+      return HighlightEnd::kToList;
+    } else if (code == key::kEsc) {
+      return HighlightEnd::kLeave;
+    } else {
+      int index = static_cast<int>(entry);
+      StepThroughRing(code, static_cast<int>(kHeaderFieldCount), index);
+      entry = static_cast<std::size_t>(index);
     }
   }
 }

@@ -20,7 +20,6 @@ namespace {
 constexpr std::string_view kCannotLocateText = "Unable to locate first text record";
 constexpr std::string_view kNoChainText = "No more messages in reply chain.";
 constexpr std::string_view kNotFoundText = "Unable to locate message.";
-constexpr int kNotFoundDelayMs = 2000;
 constexpr int kFailureWaitSteps = 10;
 constexpr std::uint8_t kSearchHitColour = 0x4F;
 constexpr std::uint8_t kSearchHitMono = 0x70;
@@ -302,11 +301,7 @@ Viewer::Step Viewer::GotoNode(NodeId node) {
 }
 
 void Viewer::NotFound(bool chain) {
-  ctx_.screen.ShowMessage(chain ? kNoChainText : kNotFoundText);
-  if (SoundsAllowed(ctx_))
-    ctx_.keyboard.Beep();
-  ctx_.screen.Present();
-  ctx_.clock.SleepMs(kNotFoundDelayMs);
+  ShowComplaint(ctx_, chain ? kNoChainText : kNotFoundText);
   DrawViewerHelpLine(ctx_);
 }
 
