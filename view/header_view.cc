@@ -137,6 +137,7 @@ class HeaderViewRun {
   int UsedLines() const;
   bool PieceHoldsList() const { return ctx_.list.size() <= kPieceLines; }
   NodeId Step(NodeId node, int steps) const;
+  NodeId ReadableBefore(NodeId node, int count) const;
   void GoTo(NodeId node) { node_ = node; }
   bool GoToNumber(long msgnum);
   void Complain(const std::string& text);
@@ -327,9 +328,21 @@ void HeaderViewRun::FillPiece(NodeId top) {
   piece_drawn_ = true;
 }
 
+// The node some readable messages before a node, so that the node stands
+// on row 6 of lines that leave out the headers that cannot be read.
+NodeId HeaderViewRun::ReadableBefore(NodeId node, int count) const {
+  const MsgList& list = ctx_.list;
+  for (std::size_t tried = 0; count > 0 && tried < list.size(); ++tried) {
+    node = Step(node, -1);
+    if (ctx_.header_file->Read(list[node].recno).ok())
+      --count;
+  }
+  return node;
+}
+
 void HeaderViewRun::ShowPiece() {
   if (!piece_drawn_ || PieceRowOf(node_) < 0)
-    FillPiece(Step(node_, -kPieceCentreOffset));
+    FillPiece(ReadableBefore(node_, kPieceCentreOffset));
   ScreenBuffer& live = ctx_.screen.live();
   for (int row = kPieceFirstRow; row <= kPieceLastRow; ++row) {
     for (int col = 1; col <= kScreenCols; ++col)

@@ -296,6 +296,41 @@ TEST(HeaderViewTest, AnExitKeyInTheViewEndsTheProgram) {
   }
 }
 
+TEST(HeaderViewTest, EscOpensTheMenuAndTheCommandChosenRunsInTheView) {
+  BrowserSession session(ViewHeaders(), HeaderViewOn());
+  ScreenBuffer menu;
+  ScreenBuffer dump;
+  session.keys().Key(key::kEnter).Key(key::kRight).Key(key::kEsc).Then(
+      [&] { menu = session.Live(); });
+  session.keys().Char('E').Char('H').Then([&] { dump = session.Live(); }).Char('N');
+  EXPECT_FALSE(session.Run());
+  EXPECT_NE(menu.RowText(1).find("File"), std::string::npos);
+  EXPECT_EQ(dump.RowText(7, 7, 23), "[hex dump of header #2]");
+}
+
+TEST(HeaderViewTest, AHeaderThatCannotBeReadEndsTheViewWithItsMessage) {
+  BrowserSession session(ViewHeaders(), HeaderViewOn());
+  MsgNode lost;
+  lost.msgnum = 50;
+  lost.board = 2;
+  lost.recno = 999;  // beyond the end of MSGHDR.BBS
+  session.ctx().list.Append(lost);
+  ScreenBuffer piece;
+  ScreenBuffer list;
+  session.keys().Key(key::kEnter).Then([&] { piece = session.Live(); });
+  session.keys().Key(key::kLeft).Char('x');  // ends the pause of the message
+  session.keys().Key(key::kSpace).Then([&] { list = session.Live(); });
+  EXPECT_FALSE(session.Run());
+  EXPECT_TRUE(session.Shown("* Unable to locate message number 50 *"));
+  EXPECT_EQ(session.Alarms(), 1);
+  // The lines left it out; the view ended, back on the message it was opened
+  // with, and Space tagged that one in the list.
+  const std::vector<long> without_50 = {9, 10, 11, 12, 1, 2, 3, 4, 5};
+  EXPECT_EQ(PieceOf(piece).numbers, without_50);
+  EXPECT_EQ(RowNumberOf(list, 2), 1);
+  EXPECT_EQ(list.At(80, 2).ch, 0x11);
+}
+
 TEST(HeaderViewTest, ToggleKeysSwitchTheRunsSettingsFromTheView) {
   BrowserSession session(ViewHeaders(), HeaderViewOn());
   ScreenBuffer hex;
