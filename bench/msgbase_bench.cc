@@ -108,10 +108,7 @@ void BM_ReadEveryText(benchmark::State& state) {
     state.SkipWithError("no header file");
     return;
   }
-  std::vector<MsgHdr> headers;
-  for (std::uint32_t r = 0; r < kMessages; ++r) {
-    headers.push_back(*hf.Read(r));
-  }
+  const std::vector<MsgHdr> headers = bench::AllHeaders(hf);
   std::size_t bytes = 0;
   for (auto _ : state) {
     auto file = TextFile::Open(RealFileSystem(), base.dir());
@@ -119,10 +116,7 @@ void BM_ReadEveryText(benchmark::State& state) {
       state.SkipWithError("no text file");
       break;
     }
-    bytes = 0;
-    for (const MsgHdr& h : headers) {
-      bytes += file.value()->ReadText(h).text.size();
-    }
+    bytes = bench::ReadEveryTextOnce(*file.value(), headers);
     benchmark::DoNotOptimize(bytes);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));

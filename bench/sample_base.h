@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "msgbase/header_file.h"
+#include "msgbase/msg_text.h"
 #include "platform/files.h"
 #include "tools/mkbase/generator.h"
 
@@ -47,6 +50,25 @@ class SampleBase {
 inline const SampleBase& Base() {
   static const SampleBase base;
   return base;
+}
+
+// Every header of the base, in record order.
+inline std::vector<MsgHdr> AllHeaders(HeaderFile& hf) {
+  std::vector<MsgHdr> headers;
+  for (std::uint32_t r = 0; r < kMessages; ++r) {
+    headers.push_back(*hf.Read(r));
+  }
+  return headers;
+}
+
+// One pass that reads every message's text once: the anchor of the
+// commands that walk the whole base. Returns the text bytes read.
+inline std::size_t ReadEveryTextOnce(TextFile& file, const std::vector<MsgHdr>& headers) {
+  std::size_t bytes = 0;
+  for (const MsgHdr& h : headers) {
+    bytes += file.ReadText(h).text.size();
+  }
+  return bytes;
 }
 
 }  // namespace tessel::bench

@@ -9,6 +9,8 @@
 #include "browser/menu.h"
 #include "core/context.h"
 #include "maint/delete.h"
+#include "maint/duplicates.h"
+#include "maint/header_cleanup.h"
 #include "maint/import.h"
 #include "maint/move.h"
 #include "maint/reply_link.h"
@@ -251,12 +253,14 @@ std::vector<Command> BuildTable() {
        .keys = {kAltN},
        .needs = kNeedsReadWrite,
        .items = {{P::kEdit, 7, {"Change lowercase only ~n~ames    ~Alt~-~N~"}, {.make = NamesHelp},
-                  "N"}}},
+                  "N"}},
+       .run = NameCleanupCommand},
       {.name = "remove junk from subjects",
        .keys = {kAltJ},
        .needs = kNeedsReadWrite,
        .items = {{P::kEdit, 8, {"Remove ~j~unk from topics        ~Alt~-~J~"}, {.make = JunkHelp},
-                  "J"}}},
+                  "J"}},
+       .run = JunkCleanupCommand},
       {.name = "set flags of tagged messages",
        .keys = {kAltA},
        .needs = kNeedsReadWrite,
@@ -309,7 +313,8 @@ std::vector<Command> BuildTable() {
       {.name = "check for duplicates",
        .keys = {kAltU},
        .items = {{P::kSearch, 15, {"Check for d~u~pes     ~Alt~-~U~"},
-                  {"Search and tag duplicate messages"}, "U"}}},
+                  {"Search and tag duplicate messages"}, "U"}},
+       .run = DuplicateCheckCommand},
 
       // Tag.
       {.name = "clear all tags",

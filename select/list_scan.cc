@@ -20,6 +20,14 @@ bool KeyPressed(Context& ctx) {
 
 bool ScanList(Context& ctx, std::string_view box, NodeId from,
               const std::function<void(NodeId, const MsgHdr&)>& visit) {
+  return ScanListWhile(ctx, box, from, [&](NodeId node, const MsgHdr& header) {
+           visit(node, header);
+           return true;
+         }) != ScanEnd::kKey;
+}
+
+ScanEnd ScanListWhile(Context& ctx, std::string_view box, NodeId from,
+                      const std::function<bool(NodeId, const MsgHdr&)>& visit) {
   if (ctx.list_control != nullptr)
     ctx.list_control->ShowSearchStatus();
   if (!box.empty())
@@ -31,7 +39,7 @@ bool ScanList(Context& ctx, std::string_view box, NodeId from,
     if (until_look-- == 0) {
       if (KeyPressed(ctx)) {
         ctx.keyboard.FlushKeyboard();
-        return false;
+        return ScanEnd::kKey;
       }
       until_look = kScanKeyInterval - 1;
     }
@@ -40,9 +48,10 @@ bool ScanList(Context& ctx, std::string_view box, NodeId from,
       continue;
     if (ctx.list_control != nullptr)
       ctx.list_control->ShowScanNumber(header->msgnum);
-    visit(n, *header);
+    if (!visit(n, *header))
+      return ScanEnd::kStopped;
   }
-  return true;
+  return ScanEnd::kDone;
 }
 
 void OfferNotices(Context& ctx, NoticeKind kind, std::string_view question) {

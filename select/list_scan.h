@@ -25,6 +25,13 @@ inline constexpr int kScanKeyInterval = 32;
 bool ScanList(Context& ctx, std::string_view box, NodeId from,
               const std::function<void(NodeId, const MsgHdr&)>& visit);
 
+// How a walk that may stop itself ended.
+enum class ScanEnd { kDone, kKey, kStopped };
+// The same walk for a visitor that ends it by returning false (a command
+// whose write failed stops there).
+ScanEnd ScanListWhile(Context& ctx, std::string_view box, NodeId from,
+                      const std::function<bool(NodeId, const MsgHdr&)>& visit);
+
 // The notices a scan offers to send.
 enum class NoticeKind { kQuestionableDate, kHandle, kIllegalHeader };
 
