@@ -56,7 +56,13 @@ const std::string& Written(const std::string& configured, const std::string& use
 }  // namespace
 
 std::string TrimBlanksTabs(std::string_view text) {
-  return TrimChar(TrimChar(text, ' '), '\t');
+  // In any order: an editor that aligns "key<tab> = value" leaves a blank
+  // behind the tab, and the key must still be found.
+  const std::size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string_view::npos)
+    return {};
+  const std::size_t end = text.find_last_not_of(" \t");
+  return std::string(text.substr(begin, end - begin + 1));
 }
 
 std::vector<std::string> IniLines(std::string_view text) {

@@ -29,7 +29,7 @@ std::string IniLookup(const std::vector<std::string>& lines, std::string_view se
 std::string IniLookupFile(FileSystem& fs, const std::string& path, std::string_view section,
                           std::string_view key);
 
-// Blanks, then tabs, removed from both ends.
+// Blanks and tabs, in any order, removed from both ends.
 std::string TrimBlanksTabs(std::string_view text);
 
 // The lines the writer puts into the INI file, without line ends.
