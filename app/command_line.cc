@@ -12,6 +12,10 @@ std::string ConfiguredPathForUse(const std::string& text, const System& system) 
   return StripTrailingBackslash(WithDrive(MapConfiguredPath(text, system)));
 }
 
+std::string ConfiguredPathForUse(const std::string& text, const System& system, FileSystem& fs) {
+  return StripTrailingBackslash(WithDrive(FindConfiguredPath(text, system, fs)));
+}
+
 std::string ConfiguredPathText(const std::string& text) {
   if (text.size() > 1 && (text.back() == '\\' || text.back() == '/')) {
     return text.substr(0, text.size() - 1);

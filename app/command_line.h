@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace tessel {
@@ -18,6 +19,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
 // A configured path ready for use: "\" as "/", drive prefix mapped, one
 // trailing separator removed.
 std::string ConfiguredPathForUse(const std::string& text, const System& system);
+// The same for a path that DOS peers wrote (the setup files, the INI file,
+// FD): its components below the drive found regardless of case.
+std::string ConfiguredPathForUse(const std::string& text, const System& system, FileSystem& fs);
 // The configured text itself without one trailing "\" or "/", as it is
 // written back to the INI file.
 std::string ConfiguredPathText(const std::string& text);

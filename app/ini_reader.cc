@@ -106,7 +106,9 @@ class IniReader {
   }
   bool On(std::string_view key) const { return UpperText(Get("settings", key)) == "ON"; }
   // Paths are kept whole: a cut path would name another file.
-  std::string Use(const std::string& text) const { return ConfiguredPathForUse(text, ctx_.system); }
+  std::string Use(const std::string& text) const {
+    return ConfiguredPathForUse(text, ctx_.system, ctx_.fs);
+  }
 
   [[noreturn]] void Missing(std::string_view key) {
     FatalError(ctx_, "Missing the \"" + std::string(key) + "\" entry in " + s_.ini_path);

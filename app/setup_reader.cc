@@ -39,7 +39,7 @@ std::optional<SetupPath> PathField(Context& ctx, std::span<const std::uint8_t> r
   auto text = Field(record, at, setup::kPathSize);
   if (!text)
     return std::nullopt;
-  return SetupPath{ConfiguredPathText(*text), ConfiguredPathForUse(*text, ctx.system)};
+  return SetupPath{ConfiguredPathText(*text), ConfiguredPathForUse(*text, ctx.system, ctx.fs)};
 }
 
 // Reads the whole setup record; every failure is fatal.

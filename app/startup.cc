@@ -123,7 +123,7 @@ void ReadConfiguration(Context& ctx) {
   ctx.screen.ShowMessage("Reading system files.");
   ctx.screen.Present();
   const auto fd = ctx.system.GetEnv("FD");
-  s.fd_dir = (fd && !fd->empty()) ? ConfiguredPathForUse(*fd, ctx.system) : s.start_dir;
+  s.fd_dir = (fd && !fd->empty()) ? ConfiguredPathForUse(*fd, ctx.system, ctx.fs) : s.start_dir;
   s.setup_path = FindSetupFile(ctx, s.fd_dir);
   s.ini_path = IniPath(s.program_path, ctx.system, ctx.fs);
   if (!s.setup_path.empty()) {

@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 #include "platform/signals.h"
 
+#include <algorithm>
 #include <random>
 
 namespace tessel {
@@ -62,6 +63,43 @@ std::string MapConfiguredPath(const std::string& path, const System& system) {
   if (rest.front() == '/')
     return root == "/" ? rest : root + rest;
   return JoinPath(root, rest);
+}
+
+std::string FindConfiguredPath(const std::string& path, const System& system, FileSystem& fs) {
+  const std::string mapped = MapConfiguredPath(path, system);
+  const bool has_drive = path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':';
+  std::string found;  // the part kept as it is
+  if (has_drive) {
+    // An unmapped drive names nothing here; the mapped one is the
+    // operator's own directory.
+    if (mapped.size() >= 2 && mapped[1] == ':')
+      return mapped;
+    std::string root = *NonEmptyEnv(system, std::string("TESSEL_DRIVE_") + AsciiUpper(path[0]));
+    while (root.size() > 1 && root.back() == '/')
+      root.pop_back();
+    found = mapped.substr(0, std::min(root.size(), mapped.size()));
+  } else if (path.find('\\') == std::string::npos) {
+    return mapped;
+  } else if (!mapped.empty() && mapped.front() == '/') {
+    found = "/";
+  }
+  std::size_t at = found.size();
+  while (at < mapped.size()) {
+    std::size_t end = mapped.find('/', at);
+    if (end == std::string::npos)
+      end = mapped.size();
+    const std::string part = mapped.substr(at, end - at);
+    if (!part.empty()) {
+      // Found in the directory so far: exactly, else in another spelling.
+      const std::string next = FindNoCase(fs, found.empty() ? "." : found, part);
+      found = JoinPath(found, BaseName(next));
+    }
+    at = end + 1;
+  }
+  // A trailing separator stays: the callers strip it as written.
+  if (mapped.size() > 1 && mapped.back() == '/' && found.back() != '/')
+    found += '/';
+  return found;
 }
 
 std::vector<std::string> SearchPath(const System& system) {

@@ -21,6 +21,15 @@ namespace tessel {
 // environment variable TESSEL_DRIVE_X (kept as it is when that is unset).
 std::string MapConfiguredPath(const std::string& path, const System& system);
 
+// A configured path found on this system the way DOS finds it: mapped as
+// MapConfiguredPath does, then, for a path written the DOS way (with a drive
+// letter or a "\"), every component below the drive's directory (below "/"
+// or the current directory without a drive) found regardless of case, since
+// the DOS programs that share the files never mind it. The drive's own
+// directory and paths written the Unix way are used as they are; a component
+// found in no spelling stays as written.
+std::string FindConfiguredPath(const std::string& path, const System& system, FileSystem& fs);
+
 // The directories of PATH, split at ":", in order; an empty entry is the
 // current directory.
 std::vector<std::string> SearchPath(const System& system);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,6 +118,26 @@ TEST(SetupReader, DosPathsAreMappedAndKeptForWriting) {
   ASSERT_TRUE(h.StartUp());
   EXPECT_EQ(h.ctx().settings.base_dir, h.base_dir());
   EXPECT_EQ(h.ctx().settings.configured.quickbbs, "X:\\base");
+}
+
+// DOS never minds the case of a directory: the setup's paths are found
+// whatever case the directories have here.
+TEST(SetupReader, DosPathsAreFoundWhateverTheCaseOfTheirDirectories) {
+  HarnessOptions options = WithoutIni();
+  ProgramHarness h(options);
+  h.system().env = {{"TESSEL_DRIVE_X", DirName(h.dir())}};
+  const std::string top = BaseName(h.dir());
+  std::string upper = top;
+  for (char& c : upper)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  SetupFields fields = SetupFor(h);
+  fields.quickbbs = "X:\\" + upper + "\\BASE\\";
+  fields.system_path = "x:\\" + upper + "\\";
+  ASSERT_TRUE(WriteSetupFile(h.files(), h.dir(), fields).ok());
+  ASSERT_TRUE(WriteFolderFile(h.files(), h.dir(), SomeFolders()).ok());
+  ASSERT_TRUE(h.StartUp());
+  EXPECT_EQ(h.ctx().settings.base_dir, h.base_dir());
+  EXPECT_EQ(h.ctx().settings.configured.quickbbs, "X:\\" + upper + "\\BASE");
 }
 
 TEST(SetupReader, FolderRecordsThatDoNotCount) {

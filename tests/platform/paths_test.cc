@@ -69,6 +69,44 @@ TEST(MapConfiguredPathTest, Table) {
     EXPECT_EQ(MapConfiguredPath(c.in, system), c.out) << c.in;
 }
 
+// DOS peers write paths in any case: below the drive's directory every
+// component is found whatever its case; the drive's directory itself and
+// paths written the Unix way stay as they are.
+TEST(FindConfiguredPathTest, ComponentsBelowTheDriveInAnyCase) {
+  TempDir dir;
+  dir.Sub("Drive/FD/Mail");
+  dir.Sub("Drive/FD/Sem");
+  dir.Sub("Drive/FD/SEM");
+  dir.Touch("Drive/FD/Setup.Fd");
+  const std::string root = dir.path() + "/Drive";
+  FakeSystem system;
+  system.env = {{"TESSEL_DRIVE_C", root}, {"TESSEL_DRIVE_L", dir.path() + "/drive"}};
+  std::string dos_tmp = dir.path();
+  for (char& c : dos_tmp) {
+    if (c == '/')
+      c = '\\';
+  }
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\fd\\MAIL", root + "/FD/Mail"},
+      {"c:\\FD\\mail\\", root + "/FD/Mail/"},
+      {"C:\\fd\\setup.fd", root + "/FD/Setup.Fd"},
+      {"C:fd\\mail", root + "/FD/Mail"},                 // drive-relative
+      {"C:\\fd\\mail\\new\\x", root + "/FD/Mail/new/x"},  // not there: as written
+      {"C:\\fd\\Sem", root + "/FD/Sem"},                 // the exact spelling first
+      {"C:\\fd\\sem", root + "/FD/SEM"},                 // else the same one every run
+      {"L:\\fd", dir.path() + "/drive/fd"},              // the drive's directory as set
+      {"D:\\fd", "D:/fd"},                               // no such drive
+      {dos_tmp + "\\drive\\fd\\mail", root + "/FD/Mail"},  // "\" without a drive
+      {root + "/fd/mail", root + "/fd/mail"},            // a Unix path as it is
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FindConfiguredPath(c.in, system, RealFileSystem()), c.out) << c.in;
+}
+
 TEST(SearchPathTest, SplitsAtColonsWithEmptyEntriesAsCurrentDirectory) {
   FakeSystem system;
   EXPECT_TRUE(SearchPath(system).empty());
