@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/context.h"
 #include "core/programmer.h"
 #include "ui/numbers.h"
 #include "ui/screen.h"
@@ -47,7 +48,27 @@ constexpr std::array<Highlight, 10> kHighlights = {{
     {7, 13, "p"},
 }};
 
+constexpr std::string_view kHelpTitle = "[Summary of commandline parameters]";
+
+std::string CreditLine() {
+  return "Netmail is always welcome." + std::string(10, ' ') + std::string(kProgrammerName) + ", " +
+         AddressText(kProgrammerAddress);
+}
+
 }  // namespace
+
+std::vector<std::string> HelpScreenLines() {
+  std::vector<std::string> lines = {std::string(kProgramTitle), "",
+                                    std::string(kHelpTitle.substr(1, kHelpTitle.size() - 2)), ""};
+  for (std::string_view line : kOptionLines)
+    lines.emplace_back(line);
+  lines.emplace_back("");
+  for (std::string_view line : kTermsLines)
+    lines.emplace_back(line);
+  lines.emplace_back("");
+  lines.push_back(CreditLine());
+  return lines;
+}
 
 void DrawHelpScreen(Screen& screen) {
   const std::uint8_t dialog = screen.colours().DialogColour;
@@ -55,16 +76,14 @@ void DrawHelpScreen(Screen& screen) {
   screen.set_text_colour(dialog);
   screen.DrawBox(4, 4, 76, 21, false);
   screen.set_text_colour(saved_colour);
-  screen.WriteAt(6, 4, "[Summary of commandline parameters]", dialog);
+  screen.WriteAt(6, 4, kHelpTitle, dialog);
   int row = 6;
   for (std::string_view line : kOptionLines)
     screen.WriteAt(6, row++, line, dialog);
   row = 16;
   for (std::string_view line : kTermsLines)
     screen.WriteAt(6, row++, line, dialog);
-  const std::string credit = "Netmail is always welcome." + std::string(10, ' ') +
-                             std::string(kProgrammerName) + ", " + AddressText(kProgrammerAddress);
-  screen.WriteAt(6, 20, credit, dialog);
+  screen.WriteAt(6, 20, CreditLine(), dialog);
   if (screen.monochrome())
     return;
   // The words are highlighted in the emphasis attribute the help box has

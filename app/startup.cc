@@ -28,6 +28,8 @@ namespace {
 constexpr std::uint8_t kDesktopChar = 176;
 constexpr int kProgramNameMax = 8;
 constexpr int kTagDateRange = 365;
+constexpr std::string_view kNoConfigurationText =
+    "Unable to find neither FrontDoor configuration files nor Tessel.Ini";
 // The number reported for a failure that has no text of its own.
 constexpr int kOtherFailureNumber = 1;
 
@@ -136,7 +138,14 @@ void ReadConfiguration(Context& ctx) {
   if (ini_exists)
     ReadIniFile(ctx);
   if (s.setup_path.empty() && !ini_exists) {
-    FatalError(ctx, "Unable to find neither FrontDoor configuration files nor Tessel.Ini");
+    // The fixed text names no file; standard error says which one was
+    // looked for, above all when TESSEL_INI named it.
+    const auto named = ctx.system.GetEnv("TESSEL_INI");
+    const std::string looked_for = named && !named->empty()
+                                       ? "TESSEL_INI names " + s.ini_path + ", which does not exist"
+                                       : "no " + s.ini_path;
+    FatalError(ctx, kNoConfigurationText,
+               std::string(kNoConfigurationText) + " (" + looked_for + ")");
   }
   if (ctx.flags.ro)
     s.accessmode = false;
@@ -271,7 +280,7 @@ void FinishRun(Context& ctx) {
   ExitSummary(ctx);
 }
 
-int RunProgram(Context& ctx, const std::vector<std::string>& argv, std::string* early_text) {
+int RunProgram(Context& ctx, const std::vector<std::string>& argv, RunOutcome* outcome) {
   try {
     try {
       StartUp(ctx, argv);
@@ -285,8 +294,10 @@ int RunProgram(Context& ctx, const std::vector<std::string>& argv, std::string* 
       FatalError(ctx, FailureText(std::current_exception()));
     }
   } catch (const RunEnded& end) {
-    if (early_text)
-      *early_text = end.early_text;
+    if (outcome) {
+      outcome->early_text = end.early_text;
+      outcome->fatal_text = end.fatal_text;
+    }
   }
   return 0;
 }

@@ -24,12 +24,17 @@ void StartUp(Context& ctx, const std::vector<std::string>& argv);
 // exit summary. Always throws RunEnded.
 [[noreturn]] void FinishRun(Context& ctx);
 
+// What a run leaves for the caller to print once the terminal is restored.
+struct RunOutcome {
+  std::string early_text;  // a wrong date: for standard output
+  std::string fatal_text;  // the fatal message, whole: for standard error
+};
+
 // The whole run: StartUp, the main loop, FinishRun, with the run-time
-// failure handler around them. Returns the exit status (always 0). The
-// early-stop text of a wrong date is left in *early_text for the caller to
-// print once the terminal is restored. ScriptExhausted of a headless test
-// passes through.
+// failure handler around them. Returns the exit status (always 0) and
+// leaves the texts of an early or fatal end in *outcome. ScriptExhausted of
+// a headless test passes through.
 int RunProgram(Context& ctx, const std::vector<std::string>& argv,
-               std::string* early_text = nullptr);
+               RunOutcome* outcome = nullptr);
 
 }  // namespace tessel

@@ -23,6 +23,10 @@ struct RunEnded {
   // For an early stop before the screen was set up: the text to print on
   // the terminal after it has been restored (empty otherwise).
   std::string early_text;
+  // The fatal message of a run ended by FatalError, whole: the alternate
+  // screen that showed it is gone once the terminal is restored, so it is
+  // written on standard error then (empty otherwise).
+  std::string fatal_text;
 };
 
 // The activity log: the file, the -log flag and the usable flag. The usable
@@ -42,8 +46,11 @@ void LogLine(Context& ctx, std::string_view text);
 void LogHeader(Context& ctx);
 
 // Shows message on row 25 over the desktop image, logs it, sounds the
-// alarm, waits five seconds and ends through the exit summary.
-[[noreturn]] void FatalError(Context& ctx, std::string_view message);
+// alarm, waits five seconds and ends through the exit summary. The run's
+// end carries the message whole for standard error, or `full` instead when
+// it says more than the screen can (the file a fixed text does not name).
+[[noreturn]] void FatalError(Context& ctx, std::string_view message,
+                             std::string_view full = {});
 // Logs the duration of the run and ends it (exit status 0).
 [[noreturn]] void ExitSummary(Context& ctx);
 

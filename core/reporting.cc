@@ -77,7 +77,7 @@ void NoiseSound(Context& ctx) {
   ctx.display.Sound(SoundEffect::kNoise);
 }
 
-void FatalError(Context& ctx, std::string_view message) {
+void FatalError(Context& ctx, std::string_view message, std::string_view full) {
   ctx.screen.RestoreScreen(ctx.desktop);
   ctx.screen.ShowMessage(message);
   LogLine(ctx, "! Fatal error: " + std::string(message));
@@ -97,7 +97,12 @@ void FatalError(Context& ctx, std::string_view message) {
   // and a hung-up session should end at once.
   if (!ctx.input.TerminalGone())
     ctx.clock.SleepMs(kFatalPauseMs);
-  ExitSummary(ctx);
+  try {
+    ExitSummary(ctx);
+  } catch (RunEnded& end) {
+    end.fatal_text = std::string(full.empty() ? message : full);
+    throw;
+  }
 }
 
 void ExitSummary(Context& ctx) {

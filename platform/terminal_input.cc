@@ -169,13 +169,15 @@ void TerminalInput::TakeEvents() {
   while (std::optional<InputEvent> event = decoder_.Take()) {
     switch (event->kind) {
       case InputEvent::Kind::kKey:
-        keys_.push_back(event->key);
+        if (!discarding_)
+          keys_.push_back(event->key);
         break;
       case InputEvent::Kind::kBreak:
         break_key_ = true;
         break;
       case InputEvent::Kind::kMouse:
-        Absorb(event->mouse);
+        if (!discarding_)
+          Absorb(event->mouse);
         break;
     }
   }

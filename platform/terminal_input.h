@@ -49,6 +49,9 @@ class TerminalInput : public InputSource {
   // Forgets a half-read sequence and waiting keys without reading (after a
   // child program had the terminal).
   void Reset();
+  // While on, keys and mouse reports that arrive are dropped; Ctrl-\ and
+  // the signals still request the break.
+  void SetDiscarding(bool on) { discarding_ = on; }
 
  private:
   // One poll of up to wait_ms (0: just look); reads what is there, resolves
@@ -67,6 +70,7 @@ class TerminalInput : public InputSource {
   KeyDecoder decoder_;
   std::deque<BiosKey> keys_;
   bool break_key_ = false;
+  bool discarding_ = false;
   bool hung_up_ = false;
   bool mouse_present_ = false;
   bool mouse_changed_ = false;

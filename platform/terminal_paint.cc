@@ -26,6 +26,10 @@ void CursesTerminal::CheckSize(bool force_redraw) {
   rows_ = LINES;
   cols_ = COLS;
   too_small_ = rows_ < kScreenRows || cols_ < kScreenCols;
+  // Keys typed while the notice hides the screen would act unseen (answer a
+  // question nobody can read): they are dropped until it shows again.
+  if (input_)
+    input_->SetDiscarding(too_small_);
   if (!force_redraw)
     return;
   // The terminal may have rewrapped what it showed: draw everything anew.

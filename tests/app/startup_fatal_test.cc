@@ -210,15 +210,50 @@ TEST(StartUpFatal, WholeRunEndsWithStatusZero) {
   EXPECT_GE(h.clock().MonotonicMs(), 5000u);
 }
 
+// Once the terminal is restored the alternate screen and its row 25 are
+// gone: the run hands the fatal text on whole for standard error.
+TEST(StartUpFatal, TheFatalTextIsHandedOnWhole) {
+  HarnessOptions options;
+  options.base.base_subdir = "a-base-directory-whose-name-is-long-enough-to-be-cut-on-row-25";
+  ProgramHarness h(options);
+  std::filesystem::remove(h.base_dir() + "/MSGHDR.BBS");
+  RunOutcome outcome;
+  EXPECT_EQ(RunProgram(h.ctx(), {h.program_path()}, &outcome), 0);
+  const std::string message = "Unable to locate file " + h.base_dir() + "/MSGHDR.BBS";
+  ASSERT_GT(message.size(), 80u);
+  EXPECT_EQ(outcome.fatal_text, message);
+  EXPECT_EQ(h.MessageLine(), message.substr(0, 80));
+}
+
+// The fixed text names no file: standard error names the one looked for.
+TEST(StartUpFatal, MissingIniFileIsNamedBesideTheFixedText) {
+  const std::string fixed = "Unable to find neither FrontDoor configuration files nor Tessel.Ini";
+  for (bool named : {true, false}) {
+    HarnessOptions options;
+    options.write_ini = false;
+    ProgramHarness h(options);
+    const std::string ini = named ? h.dir() + "/elsewhere.ini" : h.ini_path();
+    if (named)
+      h.system().env.emplace_back("TESSEL_INI", ini);
+    RunOutcome outcome;
+    EXPECT_EQ(RunProgram(h.ctx(), {h.program_path()}, &outcome), 0);
+    EXPECT_EQ(h.MessageLine(), fixed);
+    EXPECT_EQ(outcome.fatal_text, named ? fixed + " (TESSEL_INI names " + ini +
+                                              ", which does not exist)"
+                                        : fixed + " (no " + ini + ")");
+  }
+}
+
 TEST(StartUpFatal, WrongSystemDateStopsBeforeAnything) {
   HarnessOptions options;
   options.start.year = 1991;
   options.start.month = 10;
   options.start.day = 18;
   ProgramHarness h(options);
-  std::string early;
-  EXPECT_EQ(RunProgram(h.ctx(), {h.program_path(), "-log"}, &early), 0);
-  EXPECT_EQ(early, "Please try to set your system's date right.");
+  RunOutcome outcome;
+  EXPECT_EQ(RunProgram(h.ctx(), {h.program_path(), "-log"}, &outcome), 0);
+  EXPECT_EQ(outcome.early_text, "Please try to set your system's date right.");
+  EXPECT_EQ(outcome.fatal_text, "");
   EXPECT_EQ(h.display().presents(), 0);
   EXPECT_TRUE(h.ctx().list.empty());
 }

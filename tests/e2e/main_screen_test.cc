@@ -1,7 +1,9 @@
 // The main screen of the real program in a real terminal: the first page,
 // paging, the viewer and back, and panes larger and smaller than 80x25.
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/e2e_support.h"
@@ -186,6 +188,12 @@ TEST_F(MainScreenTest, SmallPaneShowsANoticeUntilResized) {
   shell->Resize(70, 20);
   ASSERT_TRUE(shell->WaitFor("80x25")) << shell->Dump();
   ASSERT_TRUE(shell->WaitGone("F10 Menu")) << shell->Dump();
+  // Keys typed under the notice act on nothing: not the next page, not the
+  // exit, not a save question answered blind.
+  shell->SendKeys("PageDown");
+  shell->SendKeys("C-b");
+  shell->SendKeys("M-x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   shell->Resize(80, 25);
   EXPECT_TRUE(WaitForScreen(*shell, full)) << shell->Dump();
 

@@ -110,8 +110,10 @@ TEST_P(FatalStartTest, ShowsTheMessageOnTheDesktopAndEndsNormally) {
   for (int row = 2; row <= 24; ++row)
     EXPECT_EQ(pane[row - 1], background) << shell->Dump();
 
-  // The message stays five seconds, then the program ends by itself.
+  // The message stays five seconds, then the program ends by itself and
+  // says it again on standard error, in the shell's own screen.
   ExpectShellRestored(*shell);
+  EXPECT_TRUE(shell->WaitFor("tessel: " + message.substr(0, 60))) << shell->Dump();
   if (!files_before.empty()) {
     EXPECT_EQ(DirectorySnapshot(base_dir()), files_before) << "the base was changed";
   }
@@ -192,6 +194,21 @@ INSTANTIATE_TEST_SUITE_P(
                       NoTerminalCase{"InputNotATerminal", "", "</dev/null", "terminal"},
                       NoTerminalCase{"OutputNotATerminal", "", ">", "terminal"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// "tessel -? | less", or a script asking: the summary needs no screen, so
+// it comes as plain text on standard output.
+TEST_F(E2eTest, HelpWithoutATerminalIsPlainTextOnStandardOutput) {
+  for (const char* redirect : {" | cat", " </dev/null"}) {
+    const std::string out = RunCapture("env -u TERM " + QuoteForShell(BuiltProgram("app/tessel")) +
+                                       " -?" + redirect + " 2>&1; echo \"rc=$?\"");
+    EXPECT_EQ(out.rfind("Tessel [2.25]\n\nSummary of commandline parameters\n\n-? or -help", 0), 0u)
+        << out;
+    EXPECT_NE(out.find("\n-nomouse     disable mouse support in pulldown menu\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\nrc=0"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << "escape sequences in " << out;
+  }
+}
 
 }  // namespace
 }  // namespace tessel::e2e

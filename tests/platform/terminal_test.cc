@@ -743,6 +743,26 @@ TEST_F(TerminalInputTest, ParkingMovesTheReferenceNotThePointer) {
   EXPECT_EQ(input.Mouse().cell_row0, 15);
 }
 
+// While the small-terminal notice hides the screen, what is typed is
+// dropped, but Ctrl-\ still breaks.
+TEST_F(TerminalInputTest, DiscardingDropsKeysAndMouseButNotTheBreak) {
+  TerminalInput input(fds_[0]);
+  input.SetMousePresent(true);
+  input.SetDiscarding(true);
+  Type("y\r\x1b[<0;5;3M");
+  EXPECT_FALSE(input.Wait(100));
+  EXPECT_FALSE(input.KeyWaiting());
+  EXPECT_EQ(input.Mouse().left_presses, 0);
+  EXPECT_FALSE(input.BreakRequested());
+  Type("\x1c");
+  EXPECT_TRUE(input.Wait(5000));
+  EXPECT_TRUE(input.BreakRequested());
+  input.SetDiscarding(false);
+  Type("n");
+  ASSERT_TRUE(input.Wait(5000));
+  EXPECT_EQ(input.TakeKey(), (BiosKey{'n', 0}));
+}
+
 TEST_F(TerminalInputTest, ControlBackslashAndHangUpRequestBreak) {
   {
     TerminalInput input(fds_[0]);
