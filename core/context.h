@@ -86,7 +86,8 @@ struct Context {
   // Messages moved to other folders (and forwarded) this run: the index
   // files are rebuilt at exit when any were.
   long moved_messages = 0;
-  // Messages deleted this run, by the delete command and the header view.
+  // Messages deleted this run, by the delete command, the header view and
+  // the netmail notices.
   long deleted_messages = 0;
   long forwarded_messages = 0;
   bool help_request_sent = false;

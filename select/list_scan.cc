@@ -57,9 +57,7 @@ ScanEnd ScanListWhile(Context& ctx, std::string_view box, NodeId from,
 void OfferNotices(Context& ctx, NoticeKind kind, std::string_view question) {
   if (ctx.keyboard.AskYesNo(question, true) != Answer::kYes)
     return;
-  // The netmail notices for the tagged messages are written here once the
-  // netmail subsystem offers them; until then yes ends the command like no.
-  (void)kind;
+  SendNotices(ctx, kind);
 }
 
 }  // namespace tessel

@@ -9,6 +9,7 @@
 
 #include "msgbase/msg_list.h"
 #include "msgbase/records.h"
+#include "netmail/notices.h"
 
 namespace tessel {
 
@@ -31,9 +32,6 @@ enum class ScanEnd { kDone, kKey, kStopped };
 // whose write failed stops there).
 ScanEnd ScanListWhile(Context& ctx, std::string_view box, NodeId from,
                       const std::function<bool(NodeId, const MsgHdr&)>& visit);
-
-// The notices a scan offers to send.
-enum class NoticeKind { kQuestionableDate, kHandle, kIllegalHeader };
 
 // Asks the scan's "Send netmail [Y,n]?" question on row 25 and sends the
 // notices of that kind for the tagged messages when the answer is yes.

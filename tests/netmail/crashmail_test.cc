@@ -8,8 +8,8 @@
 #include "core/context.h"
 #include "netmail/msg_file.h"
 #include "netmail/netmail_writer.h"
-#include "tests/support/crashmail.h"
 #include "tests/netmail/netmail_fixture.h"
+#include "tests/support/crashmail.h"
 
 namespace tessel {
 namespace {
