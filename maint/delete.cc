@@ -6,7 +6,7 @@
 #include "core/base_write.h"
 #include "core/context.h"
 #include "core/log.h"
-#include "maint/message_delete.h"
+#include "msgbase/message_delete.h"
 
 namespace tessel {
 namespace {

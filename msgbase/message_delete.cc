@@ -1,43 +1,67 @@
 #include "msgbase/message_delete.h"
 
-namespace tessel {
+#include <optional>
 
+namespace tessel {
 namespace {
 
-// Sets one link field of the message numbered msgnum to 0.
-bool ClearLink(WriteSession& session, const MsgList& list, std::uint16_t msgnum,
-               std::uint16_t MsgHdr::*link) {
-  if (msgnum == 0 || msgnum > 32767)
-    return false;
-  const NodeId node = list.FirstRecordWithNumber(static_cast<std::int16_t>(msgnum));
-  if (node == kNoNode)
-    return false;
-  const std::uint32_t recno = list[node].recno;
-  Result<MsgHdr> header = session.header_file().Read(recno);
-  if (!header)
-    return false;
-  (*header).*link = 0;
-  return session.WriteHeader(recno, *header).ok();
+struct Neighbour {
+  std::uint32_t recno = 0;
+  MsgHdr header;
+};
+
+// The node of a reply link: a live message before a deleted one of the
+// same number (the deleted check gives deleted messages their numbers
+// back, so both can be in the list).
+std::optional<Neighbour> FindNeighbour(HeaderFile& file, const MsgList& list,
+                                       std::uint16_t link, std::uint32_t self) {
+  if (link == 0 || link > 32767)
+    return std::nullopt;
+  std::optional<Neighbour> deleted;
+  for (NodeId node : list.NodesWithNumber(static_cast<std::int16_t>(link))) {
+    if (list[node].recno == self)
+      continue;
+    Result<MsgHdr> header = file.Read(list[node].recno);
+    if (!header.ok())
+      continue;
+    Neighbour found{list[node].recno, std::move(header).value()};
+    if (!IsDeleted(found.header))
+      return found;
+    if (!deleted)
+      deleted = std::move(found);
+  }
+  return deleted;
 }
 
 }  // namespace
 
-bool DeleteMessage(WriteSession& session, const MsgList& list, NodeId node) {
+Result<bool> DeleteMessage(WriteSession& session, const MsgList& list, NodeId node) {
   const std::uint32_t recno = list[node].recno;
   Result<MsgHdr> header = session.header_file().Read(recno);
-  if (!header || IsDeleted(*header))
+  if (!header.ok() || IsDeleted(*header))
     return false;
   header->msgattr |= kMsgDeleted;
-  if (!session.WriteHeader(recno, *header))
-    return false;
-  UnlinkDeleted(session, list, *header);
+  if (Status written = session.WriteHeader(recno, *header); !written)
+    return written;
+  if (header->prevreply != 0 || header->nextreply != 0)
+    UnlinkDeleted(session, list, *header, recno);
   return true;
 }
 
-int UnlinkDeleted(WriteSession& session, const MsgList& list, const MsgHdr& deleted) {
+int UnlinkDeleted(WriteSession& session, const MsgList& list, const MsgHdr& deleted,
+                  std::uint32_t recno) {
+  HeaderFile& file = session.header_file();
   int written = 0;
-  written += ClearLink(session, list, deleted.prevreply, &MsgHdr::nextreply) ? 1 : 0;
-  written += ClearLink(session, list, deleted.nextreply, &MsgHdr::prevreply) ? 1 : 0;
+  if (std::optional<Neighbour> before = FindNeighbour(file, list, deleted.prevreply, recno)) {
+    before->header.nextreply = 0;
+    if (session.WriteHeader(before->recno, before->header).ok())
+      ++written;
+  }
+  if (std::optional<Neighbour> after = FindNeighbour(file, list, deleted.nextreply, recno)) {
+    after->header.prevreply = 0;
+    if (session.WriteHeader(after->recno, after->header).ok())
+      ++written;
+  }
   return written;
 }
 

@@ -210,7 +210,10 @@ void NoticeBatch::Run(WriteSession* session) {
     if (!Notice(node, header, author, &sent))
       return;
     // Only a message whose sender has been told is deleted.
-    if (sent && session != nullptr && DeleteMessage(*session, ctx_.list, node)) {
+    if (!sent || session == nullptr)
+      continue;
+    Result<bool> done = DeleteMessage(*session, ctx_.list, node);
+    if (done.ok() && *done) {
       ++ctx_.deleted_messages;
       ++deleted_;
       reader_.Invalidate();
