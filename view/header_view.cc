@@ -12,7 +12,7 @@
 #include "core/context.h"
 #include "core/log.h"
 #include "core/toggles.h"
-#include "maint/message_delete.h"
+#include "msgbase/message_delete.h"
 #include "msgbase/name_rules.h"
 #include "msgbase/subject_junk.h"
 #include "ui/dates.h"

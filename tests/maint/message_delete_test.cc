@@ -1,7 +1,7 @@
 // Deleting one message in place and taking its links out of its neighbours.
 #include <gtest/gtest.h>
 
-#include "maint/message_delete.h"
+#include "msgbase/message_delete.h"
 #include "platform/fake_files.h"
 #include "tests/msgbase/test_base.h"
 
