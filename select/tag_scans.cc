@@ -34,6 +34,30 @@ ValidDateRange ValidDates(const Context& ctx) {
   return range;
 }
 
+// A scan that only adds tags and offers notices for what it found.
+struct OfferingScan {
+  std::string_view log_line;
+  std::string_view box;
+  std::string_view found_one;
+  std::string_view found_many;
+  NoticeKind notices;
+};
+
+void TagAndOffer(Context& ctx, const OfferingScan& scan, bool (*rule)(const MsgHdr&)) {
+  MsgList& list = ctx.list;
+  LogLine(ctx, scan.log_line);
+  long found = 0;
+  ScanList(ctx, scan.box, list.first(), [&](NodeId n, const MsgHdr& h) {
+    if (!IsDeleted(h) && rule(h)) {
+      list.SetTag(n, true);
+      ++found;
+    }
+  });
+  Redraw(ctx);
+  if (found > 0)
+    OfferNotices(ctx, scan.notices, FoundQuestion(found, scan.found_one, scan.found_many));
+}
+
 }  // namespace
 
 void DateScanCommand(CommandCall& call) {
@@ -57,41 +81,18 @@ void DateScanCommand(CommandCall& call) {
 }
 
 void HandleScanCommand(CommandCall& call) {
-  Context& ctx = call.ctx;
-  MsgList& list = ctx.list;
-  LogLine(ctx, "- Handle scan invoked");
-  long found = 0;
-  ScanList(ctx, "Tagging all messages written by handle users", list.first(),
-           [&](NodeId n, const MsgHdr& h) {
-             if (!IsDeleted(h) && IsFromHandle(h.whofrom)) {
-               list.SetTag(n, true);
-               ++found;
-             }
-           });
-  Redraw(ctx);
-  if (found == 0)
-    return;
-  OfferNotices(ctx, NoticeKind::kHandle,
-               FoundQuestion(found, "message from a handle user", "messages from handle users"));
+  TagAndOffer(call.ctx, {"- Handle scan invoked", "Tagging all messages written by handle users",
+                         "message from a handle user", "messages from handle users",
+                         NoticeKind::kHandle},
+              [](const MsgHdr& h) { return IsFromHandle(h.whofrom); });
 }
 
 void IllegalHeaderScanCommand(CommandCall& call) {
-  Context& ctx = call.ctx;
-  MsgList& list = ctx.list;
-  LogLine(ctx, "- Checking for headers containing illegal characters");
-  long found = 0;
-  ScanList(ctx, "Tagging all headers containing illegal characters", list.first(),
-           [&](NodeId n, const MsgHdr& h) {
-             if (!IsDeleted(h) && IsIllegalHeader(h)) {
-               list.SetTag(n, true);
-               ++found;
-             }
-           });
-  Redraw(ctx);
-  if (found == 0)
-    return;
-  OfferNotices(ctx, NoticeKind::kIllegalHeader,
-               FoundQuestion(found, "illegal message header", "illegal message headers"));
+  TagAndOffer(call.ctx, {"- Checking for headers containing illegal characters",
+                         "Tagging all headers containing illegal characters",
+                         "illegal message header", "illegal message headers",
+                         NoticeKind::kIllegalHeader},
+              IsIllegalHeader);
 }
 
 void UndefinedFolderScanCommand(CommandCall& call) {

@@ -179,6 +179,24 @@ int BrowserSession::Alarms() const {
   return static_cast<int>(std::count(display_.sounds().begin(), display_.sounds().end(), "alarm"));
 }
 
+std::vector<int> BrowserSession::Tagged() const {
+  std::vector<int> out;
+  const MsgList& list = ctx_->list;
+  for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
+    if (list[n].tag)
+      out.push_back(list[n].msgnum);
+  }
+  return out;
+}
+
+void BrowserSession::Tag(const std::vector<int>& numbers) {
+  MsgList& list = ctx_->list;
+  for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
+    if (std::find(numbers.begin(), numbers.end(), list[n].msgnum) != numbers.end())
+      list.SetTag(n, true);
+  }
+}
+
 void BrowserSession::AppendRecords(const std::vector<MsgHdr>& headers) {
   Result<std::unique_ptr<File>> file =
       fs_.Open(dir_ + "/MSGHDR.BBS", OpenOptions{OpenMode::kAppendDenyNone});

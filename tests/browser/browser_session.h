@@ -86,6 +86,11 @@ class BrowserSession {
   int Beeps() const;
   int Alarms() const;
 
+  // The numbers of the tagged messages in list order; Tag tags the messages
+  // of these numbers.
+  std::vector<int> Tagged() const;
+  void Tag(const std::vector<int>& numbers);
+
   // Appends header records to MSGHDR.BBS behind the test's back (another
   // program writing the base).
   void AppendRecords(const std::vector<MsgHdr>& headers);

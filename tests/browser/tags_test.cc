@@ -11,21 +11,11 @@ long Highlighted(const ScreenBuffer& image) {
   return bar == 0 ? 0 : RowNumberOf(image, bar);
 }
 
-std::vector<int> TaggedNumbers(BrowserSession& s) {
-  std::vector<int> out;
-  const MsgList& list = s.ctx().list;
-  for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
-    if (list[n].tag)
-      out.push_back(list[n].msgnum);
-  }
-  return out;
-}
-
 TEST(TagsTest, SpaceTagsMarksTheLineCountsAndMovesDown) {
   BrowserSession session(PlainHeaders(30));
   session.keys().Key(key::kSpace).Key(key::kSpace);
   EXPECT_FALSE(session.Run());
-  EXPECT_EQ(TaggedNumbers(session), (std::vector<int>{1, 2}));
+  EXPECT_EQ(session.Tagged(), (std::vector<int>{1, 2}));
   EXPECT_EQ(session.Text(80, 2, 1), "\x11");
   EXPECT_EQ(session.Attr(80, 2), 0x1C);
   EXPECT_EQ(session.Text(80, 3, 1), "\x11");
@@ -40,7 +30,7 @@ TEST(TagsTest, SpaceOnRow24ScrollsWithTheMarkKept) {
     session.keys().Key(key::kDown);
   session.keys().Key(key::kSpace);
   EXPECT_FALSE(session.Run());
-  EXPECT_EQ(TaggedNumbers(session), (std::vector<int>{23}));
+  EXPECT_EQ(session.Tagged(), (std::vector<int>{23}));
   EXPECT_EQ(session.RowNumber(23), 23);
   EXPECT_EQ(session.Text(80, 23, 1), "\x11");
   EXPECT_EQ(session.RowNumber(24), 24);
@@ -51,7 +41,7 @@ TEST(TagsTest, SpaceOnTheLastMessageTagsItAndStays) {
   BrowserSession session(PlainHeaders(30));
   session.keys().Key(key::kCtrlEnd).Key(key::kSpace);
   EXPECT_FALSE(session.Run());
-  EXPECT_EQ(TaggedNumbers(session), (std::vector<int>{30}));
+  EXPECT_EQ(session.Tagged(), (std::vector<int>{30}));
   EXPECT_EQ(session.BarRow(), 24);
   EXPECT_EQ(session.RowNumber(24), 30);
   EXPECT_EQ(session.Text(80, 24, 1), "\x11");
@@ -63,18 +53,18 @@ TEST(TagsTest, InvertTwiceRestoresAndClearEmpties) {
   std::string count_after_invert;
   session.keys().Key(key::kSpace).Key(key::kDown).Key(key::kSpace).Char('I');
   session.keys().Then([&] {
-    after_invert = TaggedNumbers(session);
+    after_invert = session.Tagged();
     count_after_invert = session.Live().RowText(25, 59, 5);
   });
   session.keys().Char('I');
   std::vector<int> after_second;
-  session.keys().Then([&] { after_second = TaggedNumbers(session); });
+  session.keys().Then([&] { after_second = session.Tagged(); });
   session.keys().Char('C');
   EXPECT_FALSE(session.Run());
   EXPECT_EQ(after_invert.size(), 28u);
   EXPECT_EQ(count_after_invert, "   28");
   EXPECT_EQ(after_second, (std::vector<int>{1, 3}));
-  EXPECT_TRUE(TaggedNumbers(session).empty());
+  EXPECT_TRUE(session.Tagged().empty());
   EXPECT_EQ(session.Text(59, 25, 5), "    0");
   for (int row = 2; row <= 24; ++row)
     EXPECT_EQ(session.Text(80, row, 1), " ") << row;

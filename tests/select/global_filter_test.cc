@@ -34,16 +34,6 @@ std::vector<int> Range(int from, int to) {
   return out;
 }
 
-void TagNumbers(BrowserSession& s, const std::vector<int>& numbers) {
-  MsgList& list = s.ctx().list;
-  for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
-    for (int number : numbers) {
-      if (list[n].msgnum == number)
-        list.SetTag(n, true);
-    }
-  }
-}
-
 // The ".SWP" files in the session's temporary directory.
 std::vector<std::string> SwapFiles(const BrowserSession& s) {
   std::vector<std::string> out;
@@ -105,7 +95,7 @@ TEST_F(FilterTest, ByTagsNarrowsTheBrowserAndReturnRestoresIt) {
   for (int n = 5; n <= 40; n += 1)
     if (n % 3 != 0)
       tagged.push_back(n);  // 24 messages
-  TagNumbers(session_, tagged);
+  session_.Tag(tagged);
   std::vector<int> shown_list, tags_in_filter;
   std::string row1, row25, swap_path;
   std::vector<std::uint8_t> swap_bytes, expected_bytes;
@@ -163,7 +153,7 @@ TEST_F(FilterTest, ByTagsNarrowsTheBrowserAndReturnRestoresIt) {
 TEST_F(FilterTest, ByCriteriaKeepsTheTagsOfTheChosen) {
   Context& ctx = session_.ctx();
   ctx.tag_criteria.from = "alice";
-  TagNumbers(session_, {3, 35});
+  session_.Tag({3, 35});
   std::vector<int> listed, tags;
   // Two tags: no question, the dialog at once.
   session_.keys().Key(key::kAltF).Key(key::kEnter);
@@ -181,7 +171,7 @@ TEST_F(FilterTest, ByCriteriaKeepsTheTagsOfTheChosen) {
 
 TEST_F(FilterTest, NoAtTheQuestionOpensTheDialog) {
   Context& ctx = session_.ctx();
-  TagNumbers(session_, Range(1, 23));
+  session_.Tag(Range(1, 23));
   ScreenBuffer dialog;
   session_.keys().Key(key::kAltF).Char('N');
   session_.keys().Then([&] { dialog = session_.Live(); });

@@ -12,16 +12,6 @@
 namespace tessel::testing {
 namespace {
 
-std::vector<int> Tagged(BrowserSession& s) {
-  std::vector<int> out;
-  const MsgList& list = s.ctx().list;
-  for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
-    if (list[n].tag)
-      out.push_back(list[n].msgnum);
-  }
-  return out;
-}
-
 // The criteria as start-up presets them: to the system operator, the last
 // 365 days.
 void PresetCriteria(Context& ctx) {
@@ -77,7 +67,7 @@ TEST(TagDialogTest, DrawnWithThePresetCriteria) {
             std::string::npos);
   EXPECT_NE(dialog.RowText(24).find("move"), std::string::npos);
   // Esc: nothing tagged, the list as it was.
-  EXPECT_TRUE(Tagged(session).empty());
+  EXPECT_TRUE(session.Tagged().empty());
   EXPECT_EQ(session.RowNumber(2), 1);
 }
 
@@ -86,7 +76,7 @@ TEST(TagDialogTest, DefaultCriteriaTagMailToTheOperatorOfTheLastYear) {
   PresetCriteria(session.ctx());
   session.keys().Char('T').Key(key::kEnter);
   EXPECT_FALSE(session.Run());
-  EXPECT_EQ(Tagged(session), (std::vector<int>{1, 2}));
+  EXPECT_EQ(session.Tagged(), (std::vector<int>{1, 2}));
   EXPECT_TRUE(session.Shown("Searching... press any key to stop"));
   EXPECT_EQ(session.Text(80, 2, 1), "\x11");
   EXPECT_EQ(session.Text(59, 25, 5), "    2");
@@ -117,7 +107,7 @@ TEST(TagDialogTest, EachCriterionAloneAndTwoCombined) {
     ctx.selected_folder = c.folder;
     session.keys().Char('T').Key(key::kEnter);
     EXPECT_FALSE(session.Run());
-    EXPECT_EQ(Tagged(session), c.tagged) << c.what;
+    EXPECT_EQ(session.Tagged(), c.tagged) << c.what;
   }
 }
 
@@ -126,7 +116,7 @@ TEST(TagDialogTest, TagsAreOnlyAdded) {
   PresetCriteria(session.ctx());
   session.keys().Key(key::kDown).Key(key::kDown).Key(key::kSpace).Char('T').Key(key::kEnter);
   EXPECT_FALSE(session.Run());
-  EXPECT_EQ(Tagged(session), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(session.Tagged(), (std::vector<int>{1, 2, 3}));
 }
 
 TEST(TagDialogTest, TypedCriteriaAndARelativeFirstDate) {
@@ -147,7 +137,7 @@ TEST(TagDialogTest, TypedCriteriaAndARelativeFirstDate) {
   EXPECT_EQ(ctx.tag_criteria.first_text, "12/13/2026");
   EXPECT_EQ(date_row, "Sun, 12/13/2026");
   // Both of "smith" are older than a week.
-  EXPECT_TRUE(Tagged(session).empty());
+  EXPECT_TRUE(session.Tagged().empty());
 }
 
 TEST(TagDialogTest, RelativeDateCountsFromTheLastDateAndBadDatesAreToday) {
@@ -236,7 +226,7 @@ TEST(TagDialogTest, PickerTitleAndTypedNumberPrompt) {
             "* Undefined folder *" + std::string(21, ' ') + "  7");
   // Esc there cancels, the folder stays chosen.
   EXPECT_EQ(session.ctx().selected_folder, 7);
-  EXPECT_TRUE(Tagged(session).empty());
+  EXPECT_TRUE(session.Tagged().empty());
 }
 
 TEST(CriteriaMatchTest, EmptyCriteriaAndDateBounds) {

@@ -10,27 +10,6 @@
 namespace tessel::testing {
 namespace {
 
-std::vector<int> TaggedNumbers(const MsgList& list) {
-  std::vector<int> out;
-  for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
-    if (list[n].tag)
-      out.push_back(list[n].msgnum);
-  }
-  return out;
-}
-
-std::vector<int> Tagged(BrowserSession& s) { return TaggedNumbers(s.ctx().list); }
-
-void TagNumbers(BrowserSession& s, const std::vector<int>& numbers) {
-  MsgList& list = s.ctx().list;
-  for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
-    for (int number : numbers) {
-      if (list[n].msgnum == number)
-        list.SetTag(n, true);
-    }
-  }
-}
-
 TEST(DateScanTest, TagsFromTheHighlightedMessageAroundTheWindow) {
   std::vector<MsgHdr> headers = PlainHeaders(30);
   const struct {
@@ -53,10 +32,10 @@ TEST(DateScanTest, TagsFromTheHighlightedMessageAroundTheWindow) {
     headers[static_cast<std::size_t>(d.msgnum - 1)].postdate = d.date;
   headers[10].msgattr |= kMsgDeleted;
   BrowserSession session(headers);
-  TagNumbers(session, {2, 11, 20});
+  session.Tag({2, 11, 20});
   session.keys().Key(key::kDown).Key(key::kDown).Char('D').Key(key::kEnter).Char('N');
   EXPECT_FALSE(session.Run());
-  EXPECT_EQ(Tagged(session), (std::vector<int>{2, 4, 5, 10, 12}));
+  EXPECT_EQ(session.Tagged(), (std::vector<int>{2, 4, 5, 10, 12}));
   EXPECT_TRUE(session.Shown("Found 5 questionably dated messages.  Send netmail [Y,n]?"));
   // The page shows the new tags; the list is bright again.
   EXPECT_EQ(session.Text(80, 5, 1), "\x11");
@@ -73,14 +52,14 @@ TEST(DateScanTest, OneFoundIsSaidInTheSingularAndNoneAsksNothing) {
     session.keys().Char('D').Key(key::kEnter).Key(key::kEnter);
     EXPECT_FALSE(session.Run());
     EXPECT_TRUE(session.Shown("Found one questionably dated message.  Send netmail [Y,n]?"));
-    EXPECT_EQ(Tagged(session), (std::vector<int>{4}));
+    EXPECT_EQ(session.Tagged(), (std::vector<int>{4}));
   }
   {
     BrowserSession session(PlainHeaders(30));
     session.keys().Char('D').Key(key::kEnter);
     EXPECT_FALSE(session.Run());
     EXPECT_FALSE(session.Shown("Send netmail"));
-    EXPECT_TRUE(Tagged(session).empty());
+    EXPECT_TRUE(session.Tagged().empty());
   }
 }
 
@@ -90,7 +69,7 @@ TEST(DateScanTest, EscInTheDialogScansNothing) {
   BrowserSession session(headers);
   session.keys().Char('D').Key(key::kEsc);
   EXPECT_FALSE(session.Run());
-  EXPECT_TRUE(Tagged(session).empty());
+  EXPECT_TRUE(session.Tagged().empty());
   EXPECT_FALSE(session.Shown("Searching..."));
 }
 
@@ -100,7 +79,7 @@ TEST(DateScanTest, ANewerRangeMakesOldMessagesQuestionable) {
   BrowserSession session(headers);
   session.keys().Char('D').Text("01/01/1996").Key(key::kEnter).Char('N');
   EXPECT_FALSE(session.Run());
-  EXPECT_EQ(Tagged(session), (std::vector<int>{4}));
+  EXPECT_EQ(session.Tagged(), (std::vector<int>{4}));
 }
 
 TEST(DateScanTest, DateFlagRunsTheScanAtStart) {
@@ -114,7 +93,7 @@ TEST(DateScanTest, DateFlagRunsTheScanAtStart) {
   session.keys().Key(key::kEnter).Char('N');
   EXPECT_FALSE(session.Run());
   EXPECT_EQ(dialog.RowText(15, 23, 25), "First valid message date:");
-  EXPECT_EQ(Tagged(session), (std::vector<int>{7}));
+  EXPECT_EQ(session.Tagged(), (std::vector<int>{7}));
 }
 
 TEST(ScanTest, SearchingLineBoxAndNumberWhileScanning) {
@@ -146,7 +125,7 @@ TEST(ScanTest, AKeyStopsTheScanAndKeepsTheTagsSoFar) {
   std::vector<int> expected;
   for (int n = 1; n <= kScanKeyInterval; ++n)
     expected.push_back(n);
-  EXPECT_EQ(Tagged(session), expected);
+  EXPECT_EQ(session.Tagged(), expected);
   EXPECT_TRUE(session.Shown("Found 32 questionably dated messages."));
 }
 
@@ -159,7 +138,7 @@ TEST(ScanTest, UnreadableHeaderIsPassedOverWithItsFlag) {
   session.ctx().list[5].recno = 900;
   session.keys().Char('H').Key(key::kEnter);
   EXPECT_FALSE(session.Run());
-  EXPECT_EQ(Tagged(session), (std::vector<int>{5}));
+  EXPECT_EQ(session.Tagged(), (std::vector<int>{5}));
 }
 
 TEST(HandleScanTest, TagsHandlesAddsToOtherTagsAndLogs) {
@@ -173,11 +152,11 @@ TEST(HandleScanTest, TagsHandlesAddsToOtherTagsAndLogs) {
   headers[5].msgattr |= kMsgDeleted;
   headers[29].whofrom = "Zed";
   BrowserSession session(headers);
-  TagNumbers(session, {10});
+  session.Tag({10});
   session.keys().Key(key::kCtrlEnd).Char('H').Char('N');
   EXPECT_FALSE(session.Run());
   // The scan starts at the first message wherever the highlight stands.
-  EXPECT_EQ(Tagged(session), (std::vector<int>{1, 2, 5, 10, 30}));
+  EXPECT_EQ(session.Tagged(), (std::vector<int>{1, 2, 5, 10, 30}));
   EXPECT_TRUE(session.Shown("Found 4 messages from handle users.  Send netmail [Y,n]?"));
 }
 
@@ -191,7 +170,7 @@ TEST(IllegalHeaderScanTest, TagsControlAndHighCharactersInTheNameFields) {
   BrowserSession session(headers);
   session.keys().Char('A').Key(key::kEnter);
   EXPECT_FALSE(session.Run());
-  EXPECT_EQ(Tagged(session), (std::vector<int>{3, 8}));
+  EXPECT_EQ(session.Tagged(), (std::vector<int>{3, 8}));
   EXPECT_TRUE(session.Shown("Found 2 illegal message headers.  Send netmail [Y,n]?"));
 }
 
@@ -201,10 +180,10 @@ TEST(UndefinedFolderScanTest, TagsUndefinedFoldersAndUntagsTheRest) {
   headers[4].board = 0;   // outside 1-200
   headers[5].board = 1;   // Netmail
   BrowserSession session(headers);
-  TagNumbers(session, {1, 6});
+  session.Tag({1, 6});
   session.keys().Char('U');
   EXPECT_FALSE(session.Run());
-  EXPECT_EQ(Tagged(session), (std::vector<int>{4, 5}));
+  EXPECT_EQ(session.Tagged(), (std::vector<int>{4, 5}));
   EXPECT_FALSE(session.Shown("Send netmail"));
 }
 
