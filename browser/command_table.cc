@@ -15,6 +15,7 @@
 #include "maint/move.h"
 #include "maint/reply_link.h"
 #include "select/global_filter.h"
+#include "select/search.h"
 #include "select/tag_dialog.h"
 #include "select/tag_scans.h"
 #include "view/flag_changes.h"
@@ -302,7 +303,8 @@ std::vector<Command> BuildTable() {
                   "J", false, 0, false, PresetSubject},
                  {P::kSearch, 10, {"String in message te~x~t"},
                   {"Search for a string in the message text"}, "X", false, 0, false,
-                  PresetText}}},
+                  PresetText}},
+       .run = SearchCommand},
       {.name = "reply chain",
        .keys = {'-', '+'},
        .items = {{P::kSearch, 12, {"Show original message   ~-~"},

@@ -129,6 +129,9 @@ class MainScreen : public ListControl {
   bool DateRangeDialog() override;
   void ListReplaced(NodeId node) override;
   void AppendArrivedMessages() override;
+  void ShowNode(NodeId node) override;
+  PageSpot CurrentPage() const override { return {rows_[kFirstListRow].node, current_}; }
+  void ShowPage(const PageSpot& spot, NodeId prefer) override;
   const ValidDateRange& valid_dates() const { return valid_; }
   void set_valid_dates(const ValidDateRange& range) { valid_ = range; }
 

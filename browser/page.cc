@@ -315,6 +315,28 @@ void MainScreen::AppendArrivedMessages() {
   TakeNumberRange();
 }
 
+void MainScreen::ShowNode(NodeId node) {
+  if (node == kNoNode)
+    return;
+  LocateNode(node);
+  TakeHighlighted();
+  FollowFolder();
+  // The bar on the screen only: the image stays the plain page.
+  SetBar(true);
+}
+
+void MainScreen::ShowPage(const PageSpot& spot, NodeId prefer) {
+  if (spot.top != kNoNode)
+    ShowPageFromNode(spot.top);
+  if (const int row = RowOfNode(prefer); row != 0) {
+    row_ = row;
+  } else if (const int at = RowOfNode(spot.highlighted); at != 0) {
+    row_ = at;
+  }
+  TakeHighlighted();
+  WriteStatusLine();
+}
+
 void MainScreen::WriteStatus(int col, std::string_view text, std::uint8_t attr) {
   ctx_.screen.WriteAt(col, kScreenRows, text, attr);
   Screen::WriteIntoImage(main_, col, kScreenRows, text, attr);

@@ -15,6 +15,13 @@
 
 namespace tessel {
 
+// Where the list stands: the node on the page's first row and the
+// highlighted one.
+struct PageSpot {
+  NodeId top = kNoNode;
+  NodeId highlighted = kNoNode;
+};
+
 class ListControl {
  public:
   virtual ~ListControl() = default;
@@ -77,6 +84,13 @@ class ListControl {
   // line, as the header screen shows its piece of the list.
   virtual void DrawListLine(ScreenBuffer& /*image*/, int /*row*/, const MsgHdr& /*header*/,
                             bool /*tagged*/, bool /*grey*/) {}
+  // Brings a node into view as the locate command does (the last node: the
+  // last page) and shows the highlight bar on it.
+  virtual void ShowNode(NodeId /*node*/) {}
+  virtual PageSpot CurrentPage() const { return {}; }
+  // Shows the page that begins with spot.top and highlights `prefer` when
+  // that page shows it, else spot.highlighted.
+  virtual void ShowPage(const PageSpot& /*spot*/, NodeId /*prefer*/) {}
 };
 
 }  // namespace tessel

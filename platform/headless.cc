@@ -104,7 +104,13 @@ ScriptedInput& ScriptedInput::Then(std::function<void()> callback) {
   return *this;
 }
 
-bool ScriptedInput::Settle(int* budget_ms, bool* mouse_changed) {
+ScriptedInput& ScriptedInput::OnWait(std::function<void()> callback) {
+  Then(std::move(callback));
+  items_.back().at_wait = true;
+  return *this;
+}
+
+bool ScriptedInput::Settle(int* budget_ms, bool* mouse_changed, bool waiting) {
   while (!items_.empty()) {
     Item& front = items_.front();
     switch (front.kind) {
@@ -119,6 +125,8 @@ bool ScriptedInput::Settle(int* budget_ms, bool* mouse_changed) {
         *mouse_changed = true;
         return false;
       case Item::kCallback: {
+        if (front.at_wait && !waiting)
+          return false;
         auto callback = std::move(front.callback);
         items_.pop_front();
         callback();
@@ -182,7 +190,7 @@ bool ScriptedInput::KeyWaiting() {
     return true;
   int budget = 0;
   bool mouse_changed = false;
-  if (Settle(&budget, &mouse_changed) && items_.front().eager) {
+  if (Settle(&budget, &mouse_changed, false) && items_.front().eager) {
     if (items_.front().polls > 0) {
       --items_.front().polls;
       return false;

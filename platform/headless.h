@@ -93,6 +93,9 @@ class ScriptedInput : public InputSource {
   ScriptedInput& DelayMs(int ms);  // the next item arrives after ms
   ScriptedInput& Mouse(const MouseState& state);
   ScriptedInput& Then(std::function<void()> callback);  // runs when reached
+  // A callback that only a wait reaches, never a poll for a waiting key: it
+  // sees the screen of the next prompt, not a scan's first look.
+  ScriptedInput& OnWait(std::function<void()> callback);
 
   bool Wait(int timeout_ms) override;
   std::optional<BiosKey> TakeKey() override;
@@ -140,13 +143,14 @@ class ScriptedInput : public InputSource {
     bool eager = false;    // released by polling, not only by Wait
     bool grouped = false;  // released together with the key before it
     int polls = 0;         // eager: polls that pass before it is waiting
+    bool at_wait = false;  // callback: run by Wait only
     int delay_ms = 0;
     MouseState mouse{};
     std::function<void()> callback;
   };
   // Runs callbacks and mouse changes at the front; true when a key is next.
   // With budget_ms >= 0 delays are consumed only up to that budget.
-  bool Settle(int* budget_ms, bool* mouse_changed);
+  bool Settle(int* budget_ms, bool* mouse_changed, bool waiting = true);
   // Moves the front key (and the keys grouped with it) to the typed keys.
   void Release();
   static BiosKey FromCode(KeyCode code);

@@ -5,18 +5,38 @@
 #include "msgbase/header_reader.h"
 
 namespace tessel {
-namespace {
-
-// A key typed during the walk; a Control-Break ends the run as it does at
-// every wait.
-bool KeyPressed(Context& ctx) {
-  const bool waiting = ctx.input.KeyWaiting();
-  if (ctx.input.BreakRequested())
-    FatalError(ctx, "Control-Break was pressed");
+bool WalkPace::KeyPressed() {
+  if (until_look_-- > 0)
+    return false;
+  until_look_ = kScanKeyInterval - 1;
+  const bool waiting = ctx_.input.KeyWaiting();
+  if (ctx_.input.BreakRequested())
+    FatalError(ctx_, "Control-Break was pressed");
+  if (pending_ >= 0 && ctx_.clock.MonotonicMs() - shown_at_ >= kScanNumberMs)
+    Show(pending_);
   return waiting;
 }
 
-}  // namespace
+void WalkPace::Read(long msgnum) {
+  if (shown_) {
+    pending_ = msgnum;
+  } else {
+    Show(msgnum);
+  }
+}
+
+void WalkPace::Flush() {
+  if (pending_ >= 0)
+    Show(pending_);
+}
+
+void WalkPace::Show(long msgnum) {
+  if (ctx_.list_control != nullptr)
+    ctx_.list_control->ShowScanNumber(msgnum);
+  shown_ = true;
+  shown_at_ = ctx_.clock.MonotonicMs();
+  pending_ = -1;
+}
 
 bool ScanList(Context& ctx, std::string_view box, NodeId from,
               const std::function<void(NodeId, const MsgHdr&)>& visit) {
@@ -34,24 +54,25 @@ ScanEnd ScanListWhile(Context& ctx, std::string_view box, NodeId from,
     ctx.screen.ShowBoxMessage(box);
   ctx.screen.Present();
   HeaderReader reader(*ctx.header_file);
-  int until_look = 0;
+  WalkPace pace(ctx);
+  ScanEnd end = ScanEnd::kDone;
   for (NodeId n = from; n != kNoNode; n = ctx.list.Next(n)) {
-    if (until_look-- == 0) {
-      if (KeyPressed(ctx)) {
-        ctx.keyboard.FlushKeyboard();
-        return ScanEnd::kKey;
-      }
-      until_look = kScanKeyInterval - 1;
+    if (pace.KeyPressed()) {
+      ctx.keyboard.FlushKeyboard();
+      end = ScanEnd::kKey;
+      break;
     }
     Result<MsgHdr> header = reader.Read(ctx.list[n].recno);
     if (!header.ok())
       continue;
-    if (ctx.list_control != nullptr)
-      ctx.list_control->ShowScanNumber(header->msgnum);
-    if (!visit(n, *header))
-      return ScanEnd::kStopped;
+    pace.Read(header->msgnum);
+    if (!visit(n, *header)) {
+      end = ScanEnd::kStopped;
+      break;
+    }
   }
-  return ScanEnd::kDone;
+  pace.Flush();
+  return end;
 }
 
 void OfferNotices(Context& ctx, NoticeKind kind, std::string_view question) {

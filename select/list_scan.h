@@ -4,6 +4,7 @@
 // dialog's walk and the names list share it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -18,6 +19,31 @@ struct Context;
 // Keys are looked for before the first header and then after every this
 // many: looking costs a system call, the headers come from a buffer.
 inline constexpr int kScanKeyInterval = 32;
+// The number on row 25 changes at most this often (milliseconds), so the
+// display never sets the pace of a walk.
+inline constexpr int kScanNumberMs = 200;
+
+// The pace of a walk's looks at the keyboard and the clock.
+class WalkPace {
+ public:
+  explicit WalkPace(Context& ctx) : ctx_(ctx) {}
+  // Called before each node: true when a key is waiting (it is left there).
+  // A Control-Break ends the run.
+  bool KeyPressed();
+  // The message number of the header just read, for row 25.
+  void Read(long msgnum);
+  // Puts the last number read on row 25.
+  void Flush();
+
+ private:
+  void Show(long msgnum);
+
+  Context& ctx_;
+  int until_look_ = 0;
+  long pending_ = -1;
+  bool shown_ = false;
+  std::uint64_t shown_at_ = 0;
+};
 
 // Shows "Searching... press any key to stop" and the box (none when empty),
 // then calls visit for each node from `from` to the end of ctx.list whose

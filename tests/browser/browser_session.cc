@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "core/log.h"
 #include "browser/main_loop.h"
@@ -177,6 +178,23 @@ int BrowserSession::Beeps() const {
 
 int BrowserSession::Alarms() const {
   return static_cast<int>(std::count(display_.sounds().begin(), display_.sounds().end(), "alarm"));
+}
+
+void BrowserSession::EnableLog() {
+  ctx_->log.path = dir_ + "/tessel.log";
+  ctx_->log.enabled = true;
+  ctx_->log.usable = true;
+}
+
+bool BrowserSession::Logged(const std::string& mark, const std::string& text) const {
+  std::ifstream in(dir_ + "/tessel.log");
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (line.rfind(mark + " ", 0) == 0 && line.find("  " + text) != std::string::npos)
+      return true;
+  }
+  return false;
 }
 
 std::vector<int> BrowserSession::Tagged() const {

@@ -63,27 +63,12 @@ class FilterTest : public ::testing::Test {
 
   explicit FilterTest() : session_(Headers()) {
     Context& ctx = session_.ctx();
-    ctx.log.path = session_.dir() + "/tessel.log";
-    ctx.log.enabled = true;
-    ctx.log.usable = true;
+    session_.EnableLog();
     TagCriteria& c = ctx.tag_criteria;
     c.first_day = DayNumberOf(2026, 1, 1);
     c.first_text = "01/01/2026";
     c.last_day = ctx.today;
     c.last_text = "12/20/2026";
-  }
-
-  // Whether the log has a line of this mark (behind it the time stamp) and
-  // text.
-  bool Logged(const std::string& mark, const std::string& text) const {
-    std::ifstream in(session_.dir() + "/tessel.log");
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-      if (line.rfind(mark + " ", 0) == 0 && line.find("  " + text) != std::string::npos)
-        return true;
-    }
-    return false;
   }
 
   BrowserSession session_;
@@ -145,9 +130,9 @@ TEST_F(FilterTest, ByTagsNarrowsTheBrowserAndReturnRestoresIt) {
   EXPECT_EQ(session_.Text(59, 25, 5), "   24");
   // The message highlighted in the subset (its last, 40) is highlighted.
   EXPECT_EQ(session_.RowNumber(session_.BarRow()), 40);
-  EXPECT_TRUE(Logged(":", "Global access filters have been selected"));
-  EXPECT_TRUE(Logged(":", "Swapped 560 bytes to file " + swap_path));
-  EXPECT_TRUE(Logged(":", "Returned to the full, unfiltered message base"));
+  EXPECT_TRUE(session_.Logged(":", "Global access filters have been selected"));
+  EXPECT_TRUE(session_.Logged(":", "Swapped 560 bytes to file " + swap_path));
+  EXPECT_TRUE(session_.Logged(":", "Returned to the full, unfiltered message base"));
 }
 
 TEST_F(FilterTest, ByCriteriaKeepsTheTagsOfTheChosen) {
@@ -264,7 +249,7 @@ TEST_F(FilterTest, SwapFileThatCannotBeCreatedIsReported) {
   session_.keys().Key(key::kAltF).Key(key::kEnter);
   EXPECT_FALSE(session_.Run());
   EXPECT_TRUE(session_.Shown("Unable to create temporary file " + session_.dir() + "/"));
-  EXPECT_TRUE(Logged("!", "Unable to create temporary file " + session_.dir() + "/"));
+  EXPECT_TRUE(session_.Logged("!", "Unable to create temporary file " + session_.dir() + "/"));
   EXPECT_FALSE(ctx.filter_active());
   EXPECT_EQ(Numbers(ctx.list, false), Range(1, 40));
 }
@@ -281,7 +266,7 @@ TEST_F(FilterTest, UnreadableHeaderEndsTheCommandNotTheRun) {
   EXPECT_TRUE(session_.Shown("Unable to read from " + header_path));
   EXPECT_FALSE(ctx.filter_active());
   EXPECT_TRUE(SwapFiles(session_).empty());
-  EXPECT_TRUE(Logged("!", "Unable to read from " + header_path));
+  EXPECT_TRUE(session_.Logged("!", "Unable to read from " + header_path));
 }
 
 TEST_F(FilterTest, AVanishedSwapFileIsReportedAndTheListStillComesBack) {
