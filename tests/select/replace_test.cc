@@ -246,13 +246,14 @@ TEST(ReplaceTest, ToRunWritesMsgToIdxAnew) {
 
 TEST(ReplaceTest, NoToTheIndexOfferKeepsTheOldFile) {
   BrowserSession session(PlainHeaders(25));
-  const std::vector<std::uint8_t> before = FileOf(session, "MSGIDX.BBS");
+  const std::vector<std::uint8_t> index = FileOf(session, "MSGIDX.BBS");
+  const std::vector<std::uint8_t> to_index = FileOf(session, "MSGTOIDX.BBS");
   ScriptRun(session, SearchField::kTo, "bob", "Rob");
   session.keys().Key(key::kEnter).Key(key::kEnter).Key(key::kEnter);
   EXPECT_FALSE(session.Run());
   EXPECT_TRUE(session.Shown("Create a new file"));
-  EXPECT_FALSE(session.fs().Exists(session.dir() + "/MSGTOIDX.BBS"));
-  EXPECT_EQ(FileOf(session, "MSGIDX.BBS"), before);
+  EXPECT_EQ(FileOf(session, "MSGTOIDX.BBS"), to_index);
+  EXPECT_EQ(FileOf(session, "MSGIDX.BBS"), index);
 }
 
 TEST(ReplaceTest, AKeyEndsTheRunAndWhatChangedIsLogged) {
