@@ -13,6 +13,7 @@
 #include "maint/header_cleanup.h"
 #include "maint/import.h"
 #include "maint/move.h"
+#include "maint/names_command.h"
 #include "maint/reply_link.h"
 #include "select/global_filter.h"
 #include "select/search.h"
@@ -364,7 +365,8 @@ std::vector<Command> BuildTable() {
        .run = TagByCriteriaCommand},
       {.name = "tag by the names list",
        .keys = {kAltK},
-       .items = {{P::kTag, 13, {.make = NamesListLabel}, {.make = NamesListHelp}, "R"}}},
+       .items = {{P::kTag, 13, {.make = NamesListLabel}, {.make = NamesListHelp}, "R"}},
+       .run = NamesListCommand},
       {.name = "previous tagged",
        .keys = {'P', kCtrlLeft},
        .items = {{P::kTag, 15, {"Locate previous tagged    ~Ctrl~-~\x1B~"},

@@ -32,6 +32,8 @@
 
 namespace tessel {
 
+class NamesList;
+
 inline constexpr std::string_view kProgramTitle = "Tessel [2.25]";
 
 struct Context {
@@ -99,6 +101,10 @@ struct Context {
   // is opened anew for every header but takes up where it was left for the
   // whole run.
   int header_editor_field = 8;
+  // The names list of Alt-K (maint/names_list.h): it lives for the run, so
+  // names typed but not saved are there at the next Alt-K; made by its
+  // first use.
+  std::shared_ptr<NamesList> names_list;
   // The global filter's swap file while a filter is active, else empty.
   std::string filter_file;
   // The full list, parked here while the filter makes a subset of it the

@@ -380,5 +380,27 @@ TEST(GeneratorTest, InboundNetmailWaitsInTheNetmailDirectory) {
   }
 }
 
+TEST(GeneratorTest, NamesListHoldsFromNamesOfTheBase) {
+  TempDir dir;
+  mkbase::Options o = Small(7, 300);
+  o.tag_names = 3;
+  auto s = mkbase::WriteSampleBase(RealFileSystem(), dir.path(), o);
+  ASSERT_TRUE(s.ok());
+  ASSERT_EQ(s->tag_names.size(), 3u);
+  const auto bytes = ReadBytes(dir.File("TAGNAMES.TXT"));
+  const std::string text(bytes.begin(), bytes.end());
+  for (const std::string& name : s->tag_names) {
+    EXPECT_NE(text.find("\r\n  " + name + "\r\n"), std::string::npos) << name;
+    const bool sent = std::any_of(s->headers.begin(), s->headers.end(), [&](const MsgHdr& h) {
+      return h.whofrom == name && !IsDeleted(h);
+    });
+    EXPECT_TRUE(sent) << name;
+  }
+  TempDir none;
+  o.tag_names = 0;
+  ASSERT_TRUE(mkbase::WriteSampleBase(RealFileSystem(), none.path(), o).ok());
+  EXPECT_FALSE(RealFileSystem().Exists(none.File("TAGNAMES.TXT")));
+}
+
 }  // namespace
 }  // namespace tessel

@@ -574,6 +574,28 @@ Status WriteInbound(FileSystem& fs, const Options& o, Summary& s) {
   return Status::Ok();
 }
 
+// TAGNAMES.TXT with the From names of the first live messages, each once,
+// so the names list finds their messages.
+Status WriteNamesList(FileSystem& fs, const Options& o, Summary& s) {
+  if (o.tag_names <= 0) {
+    return Status::Ok();
+  }
+  std::string text = ";\r\n; Names whose messages Alt-K tags\r\n;\r\n";
+  for (const MsgHdr& h : s.headers) {
+    if (static_cast<int>(s.tag_names.size()) >= o.tag_names) {
+      break;
+    }
+    if (IsDeleted(h) || h.whofrom.empty() ||
+        std::find(s.tag_names.begin(), s.tag_names.end(), h.whofrom) != s.tag_names.end()) {
+      continue;
+    }
+    s.tag_names.push_back(h.whofrom);
+    text += "  " + h.whofrom + "\r\n";
+  }
+  s.names_list_path = JoinPath(s.base_dir, "TAGNAMES.TXT");
+  return WriteFile(fs, s.names_list_path, text);
+}
+
 }  // namespace
 
 Result<Summary> WriteSampleBase(FileSystem& fs, const std::string& dir, const Options& o) {
@@ -681,6 +703,9 @@ Result<Summary> WriteSampleBase(FileSystem& fs, const std::string& dir, const Op
   if (Status inbound = WriteInbound(fs, o, s); !inbound) {
     return inbound;
   }
+  if (Status names = WriteNamesList(fs, o, s); !names) {
+    return names;
+  }
   Status ini = WriteFile(fs, s.ini_path, IniText(o, s));
   if (!ini) {
     return ini;
@@ -714,6 +739,9 @@ Options:
   --inbound N         *.MSG files in the netmail directory, 0 .. 1000
                       (default 4): a copy of a netmail the base holds, one
                       from ArcMail, the rest new netmail to the operator
+  --names N           names in TAGNAMES.TXT beside the base, 0 .. 100
+                      (default 3): the From names of the first messages,
+                      for the names list (Alt-K)
   --base-subdir NAME  put the base files into DIRECTORY/NAME instead of
                       DIRECTORY itself
   --summary           print what was written (counts of each kind)

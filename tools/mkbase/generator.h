@@ -56,6 +56,10 @@ struct Options {
   // 0 leaves the directory empty; the drawing of the base is the same
   // either way.
   int inbound_netmail = 0;
+  // Names written to TAGNAMES.TXT in the base directory for the names list
+  // (Alt-K): the From names of the first messages, each once. 0 writes no
+  // file.
+  int tag_names = 0;
 };
 
 // What was written, for tests that check the base against it.
@@ -83,6 +87,9 @@ struct Summary {
   // and how many of them the base does not hold yet (the import takes them).
   std::vector<std::string> inbound_files;
   int inbound_new = 0;
+  // The names list file and its names (empty without one).
+  std::string names_list_path;
+  std::vector<std::string> tag_names;
 };
 
 // Checks the options: messages 1 .. 32767, folders 1 .. 200, a user name.

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   tessel::mkbase::Options o;
   o.log_name = "tessel.log";  // so that -log works on a new base
   o.inbound_netmail = 4;      // so that the import (Alt-R) finds netmail
+  o.tag_names = 3;            // so that the names list (Alt-K) tags some
   std::string dir;
   bool summary = false;
   for (int i = 1; i < argc; ++i) {
@@ -142,6 +143,10 @@ int main(int argc, char** argv) {
           o.inbound_netmail > 1000) {
         return Fail("--inbound needs a number 0 .. 1000");
       }
+    } else if (arg == "--names") {
+      if (!value(&v) || !ParseInt(v, &o.tag_names) || o.tag_names < 0 || o.tag_names > 100) {
+        return Fail("--names needs a number 0 .. 100");
+      }
     } else if (arg == "--no-log") {
       o.log_name.clear();
     } else if (arg == "--base-subdir") {
@@ -188,6 +193,7 @@ int main(int argc, char** argv) {
         s.lower_case_names.size(), s.handles.size(), s.subject_junk.size(), s.illegal_chars.size(),
         s.questionable_dates.size(), s.undefined_folders.size(), s.duplicates.size());
     std::printf("inbound_files %zu\ninbound_new %d\n", s.inbound_files.size(), s.inbound_new);
+    std::printf("tag_names %zu\n", s.tag_names.size());
   }
   return 0;
 }
