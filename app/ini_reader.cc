@@ -98,6 +98,32 @@ class IniReader {
     s_.sprintformat = On("sprintformat");
     s_.synchronized = On("synchronized");
     s_.wisdom = On("wisdom");
+    ReadProgrammer();
+  }
+
+  // Where the requests go: the placeholders unless the file names others.
+  void ReadProgrammer() {
+    ProgrammerContact& p = s_.programmer;
+    if (std::string name = Get("programmer", "name"); !name.empty())
+      p.name = Cut(name, kDistributionNameMax);
+    if (std::string first = Get("programmer", "firstname"); !first.empty())
+      p.first_name = Cut(first, kDistributionNameMax);
+    if (std::string address = Get("programmer", "address"); !address.empty()) {
+      std::optional<NetAddress> parsed = ParseNetAddress(address);
+      if (!parsed)
+        Illegal("address");
+      p.address = *parsed;
+    }
+    for (std::size_t i = 0; i < kDistributionRows; ++i) {
+      const std::string key = std::to_string(i + 1);
+      const std::string text = Get("distribution", key);
+      if (text.empty())
+        continue;
+      std::optional<DistributionRow> row = ParseDistributionRow(text);
+      if (!row)
+        Illegal("distribution " + key);
+      s_.distribution[i] = *row;
+    }
   }
 
  private:
@@ -112,6 +138,9 @@ class IniReader {
 
   [[noreturn]] void Missing(std::string_view key) {
     FatalError(ctx_, "Missing the \"" + std::string(key) + "\" entry in " + s_.ini_path);
+  }
+  [[noreturn]] void Illegal(std::string_view key) {
+    FatalError(ctx_, "Illegal \"" + std::string(key) + "\" statement in " + s_.ini_path);
   }
   std::uint16_t Number(std::string_view key, const std::string& value) {
     auto number = IniNumber(value);

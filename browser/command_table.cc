@@ -12,6 +12,7 @@
 #include "maint/duplicates.h"
 #include "maint/header_cleanup.h"
 #include "maint/import.h"
+#include "netmail/requests.h"
 #include "maint/move.h"
 #include "maint/names_command.h"
 #include "maint/reply_link.h"
@@ -219,7 +220,8 @@ std::vector<Command> BuildTable() {
        .run = ImportMsgFilesCommand},
       {.name = "check for a new version",
        .keys = {kAltC},
-       .items = {{P::kFile, 12, {.make = CheckForNewLabel}, {.make = CheckForNewHelp}, "C"}}},
+       .items = {{P::kFile, 12, {.make = CheckForNewLabel}, {.make = CheckForNewHelp}, "C"}},
+       .run = CheckForNewVersionCommand},
       {.name = "rebuild the index files",
        .keys = {kAltG},
        .needs = kNeedsReadWrite,
@@ -477,7 +479,10 @@ std::vector<Command> BuildTable() {
       {.name = "previous page", .keys = {kPgUp}, .run = PageUpCommand},
       {.name = "next page", .keys = {kPgDn}, .run = PageDownCommand},
       {.name = "header view or message text", .keys = {kEnter}, .run = EnterCommand},
-      {.name = "help request", .keys = {kF1}, .needs = kNeedsHelpUnsent},
+      {.name = "help request",
+       .keys = {kF1},
+       .needs = kNeedsHelpUnsent,
+       .run = HelpRequestCommand},
       {.name = "pull-down menu", .keys = {kEsc, kF10}, .run = PullDownMenuCommand},
       {.name = "Miscellaneous menu", .keys = {kAltM}, .run = MiscMenuCommand},
       {.name = "Options menu", .keys = {kAltO}, .run = OptionsMenuCommand},

@@ -54,8 +54,9 @@ void DrawOptions(Context& ctx, const PulldownLayout& layout) {
   for (std::string_view line : kOptionLines)
     s.WriteMarked(layout.item_col, row++, line, c.StatusHighlight, c.StatusColour);
   s.WriteAt(24, row, kOptionsPathNote, c.StatusColour);
-  const std::string invitation = "Please send netmail to " + std::string(kProgrammerName) + ", " +
-                                 AddressText(kProgrammerAddress) + "@fidonet,";
+  const ProgrammerContact& programmer = ctx.settings.programmer;
+  const std::string invitation = "Please send netmail to " + programmer.name + ", " +
+                                 AddressText(programmer.address) + "@fidonet,";
   s.WriteAt(layout.item_col, 13, invitation, c.StatusColour);
   s.WriteAt(layout.item_col, 14, kOptionsInvitationEnd, c.StatusColour);
 }

@@ -216,6 +216,20 @@ std::vector<std::string> IniFileLines(const Settings& s, const LocalDateTime& no
     out.push_back("printfile    = " + Written(s.configured.printfile, s.printfile));
   if (!s.taglist.empty())
     out.push_back("taglist      = " + Written(s.configured.taglist, s.taglist));
+  // The request targets only when the file named others than the
+  // placeholders, so they survive a save.
+  if (s.programmer != ProgrammerContact{}) {
+    out.insert(out.end(), {";", ";", "[programmer]            ; section is optional",
+                           "name      = " + s.programmer.name,
+                           "firstname = " + s.programmer.first_name,
+                           "address   = " + AddressText(s.programmer.address)});
+  }
+  if (s.distribution != DefaultDistribution()) {
+    out.insert(out.end(), {";", ";", "[distribution]          ; section is optional"});
+    for (std::size_t i = 0; i < s.distribution.size(); ++i)
+      out.push_back(Padded(static_cast<int>(i + 1), 2) + " = " +
+                    DistributionRowText(s.distribution[i]));
+  }
   out.insert(out.end(), {";", ";", "; settings for " + s.user_name + ", " + s.address_text,
                          "; as of " + TimestampText(now), ";", "; <eof> " + s.ini_path});
   return out;

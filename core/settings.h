@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/programmer.h"
 #include "msgbase/records.h"
 #include "ui/numbers.h"
 
@@ -194,6 +195,10 @@ struct Settings {
     std::string taglist;
   };
   ConfiguredTexts configured;
+
+  // Where the file and help requests go (INI [programmer], [distribution]).
+  ProgrammerContact programmer;
+  DistributionTable distribution = DefaultDistribution();
 
   AudioWindow audio;
   PrinterSettings printer;

@@ -15,6 +15,7 @@
 #include "msgbase/message_delete.h"
 #include "msgbase/name_rules.h"
 #include "msgbase/subject_junk.h"
+#include "netmail/requests.h"
 #include "ui/dates.h"
 #include "view/header_editor.h"
 #include "view/header_screen.h"
@@ -119,6 +120,11 @@ class HeaderViewRun {
   void NumberBase(KeyCode);
   void Wisdom(KeyCode);
   void PassOn(KeyCode key);
+  // F1: the help request, told it came from the header screen.
+  void HelpRequest(KeyCode) {
+    SendHelpRequest(ctx_, false);
+    DrawScreen();
+  }
 
  private:
   enum class End { kNone, kLeave, kExit };
@@ -195,7 +201,7 @@ const std::vector<ViewKey>& ViewKeys() {
       {{kAltD, kAltZ}, kNeedsProcessor, nullptr},
       {{kAltB}, kNeedsProcessor | kNeedsEditor, nullptr},
       {{kAltL}, kNeedsProcessor | kNeedsReadWrite | kNeedsReplyLinker, nullptr},
-      {{kF1}, kNeedsHelpUnsent, nullptr},
+      {{kF1}, kNeedsHelpUnsent, &R::HelpRequest},
   };
   return table;
 }

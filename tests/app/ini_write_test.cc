@@ -296,5 +296,47 @@ TEST(IniWrite, SavedLineLoggedOnlyAfterSuccess) {
   EXPECT_EQ(log.find("New configuration saved"), log.rfind("New configuration saved"));
 }
 
+TEST(IniWrite, RequestTargetsOfTheFileSurviveASave) {
+  ProgramHarness h;
+  h.WriteText(h.ini_path(), h.ReadText(h.ini_path()) +
+                                "[programmer]\r\nname = Tessel Team\r\nfirstname = Team\r\n"
+                                "address = 1:234/5.6\r\n[distribution]\r\n"
+                                " 3 = 2:280/7, Tessel Lowlands, Holland, 2:280-289\r\n");
+  ASSERT_TRUE(h.StartUp());
+  const Settings& s = h.ctx().settings;
+  EXPECT_EQ(s.programmer.name, "Tessel Team");
+  EXPECT_EQ(s.programmer.first_name, "Team");
+  EXPECT_EQ(s.programmer.address, (NetAddress{1, 234, 5, 6}));
+  EXPECT_EQ(s.distribution[2].name, "Tessel Lowlands");
+  EXPECT_EQ(s.distribution[2].address, (NetAddress{2, 280, 7, 0}));
+  EXPECT_EQ(s.distribution[3], DefaultDistribution()[3]);
+  ASSERT_TRUE(WriteIniFile(h.ctx()));
+  const Settings written = s;
+
+  h.NewContext();
+  ASSERT_TRUE(h.StartUp());
+  EXPECT_EQ(h.ctx().settings.programmer, written.programmer);
+  EXPECT_EQ(h.ctx().settings.distribution, written.distribution);
+}
+
+TEST(IniWrite, PlaceholderRequestTargetsAreNotWritten) {
+  ProgramHarness h;
+  ASSERT_TRUE(h.StartUp());
+  ASSERT_TRUE(WriteIniFile(h.ctx()));
+  const std::string text = h.ReadText(h.ini_path());
+  EXPECT_EQ(text.find("[programmer]"), std::string::npos);
+  EXPECT_EQ(text.find("[distribution]"), std::string::npos);
+}
+
+TEST(IniRead, IllegalRequestTargetsAreFatal) {
+  for (const char* section :
+       {"[programmer]\r\naddress = 1:234\r\n", "[distribution]\r\n2 = 2:200/1, Name\r\n"}) {
+    ProgramHarness h;
+    h.WriteText(h.ini_path(), h.ReadText(h.ini_path()) + section);
+    EXPECT_FALSE(h.StartUp());
+    EXPECT_NE(h.MessageLine().find("Illegal \""), std::string::npos) << section;
+  }
+}
+
 }  // namespace
 }  // namespace tessel::testing
