@@ -1,14 +1,18 @@
-// Speed of the tag scans on a full-sized base: the undefined-folder scan
-// over all 32767 headers as the main screen runs it (searching line, the
-// number on row 25, the page redrawn), beside its anchor in the same run:
-// `cat MSGHDR.BBS >/dev/null`, the time to read the same bytes at all.
-// The scan may take at most 10 times the anchor.
+// Speed of the scans and searches on a full-sized base (32767 messages, a
+// MSGTXT.BBS near its 16 MiB limit), each as the main screen runs it
+// (searching line, the number on row 25, the page redrawn), beside its
+// anchor in the same run:
+//   the undefined-folder scan over all headers: `cat MSGHDR.BBS >/dev/null`,
+//     the time to read the same bytes at all; at most 10 times it;
+//   the text search for a string that occurs nowhere: `grep -c -i` of it on
+//     MSGTXT.BBS; at most 1.5 times it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/sample_base.h"
 #include "browser/main_screen.h"
@@ -17,6 +21,7 @@
 #include "msgbase/list_load.h"
 #include "platform/headless.h"
 #include "platform/system.h"
+#include "select/search.h"
 #include "select/tag_scans.h"
 
 extern char** environ;
@@ -31,25 +36,47 @@ std::string HeaderPath() {
   return Base().dir() + "/MSGHDR.BBS";
 }
 
-// The anchor: the cat program started and waited for, as a shell runs it.
+constexpr const char* kNowhere = "zqxj wvkq nowhere";
+
+// Starts a program with its output to /dev/null and waits for it, as a
+// shell runs it; false when it could not be started.
+bool RunQuietly(std::vector<std::string> args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  if (started) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return started;
+}
+
 void BM_CatHeaders(benchmark::State& state) {
-  const std::string path = HeaderPath();
   for (auto _ : state) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>("cat"), const_cast<char*>(path.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "cat", &actions, nullptr, argv, environ) != 0) {
+    if (!RunQuietly({"cat", HeaderPath()})) {
       state.SkipWithError("cat not started");
       break;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
   }
 }
 BENCHMARK(BM_CatHeaders)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GrepText(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!RunQuietly({"grep", "-c", "-i", kNowhere, Base().dir() + "/MSGTXT.BBS"})) {
+      state.SkipWithError("grep not started");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_GrepText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The main screen of a run on the sample base, headless but on the real
 // clock, so the scan's row-25 number is presented as often as it would be.
@@ -72,6 +99,7 @@ class ScanScreen {
     page_->WriteStatusLine();
   }
   Context& ctx() { return *ctx_; }
+  ScriptedInput& keys() { return input_; }
 
  private:
   SystemClock clock_;
@@ -94,6 +122,30 @@ void BM_UndefinedFolderScan(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_UndefinedFolderScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "S" on the first message for a text that occurs nowhere, in the Text
+// field or in From, through the dialog, the walk over the whole list and
+// "no" to the wrap question.
+void BM_Search(benchmark::State& state, SearchField field) {
+  ScanScreen screen;
+  Context& ctx = screen.ctx();
+  for (auto _ : state) {
+    ctx.search.field = field;
+    screen.keys().Key(key::kCtrlY).Text(kNowhere).Key(key::kEnter);
+    if (field != SearchField::kText)
+      screen.keys().Char('S');
+    screen.keys().Char('N');
+    CommandCall call{ctx};
+    SearchCommand(call);
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK_CAPTURE(BM_Search, text, SearchField::kText)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Search, from, SearchField::kFrom)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The shared reader alone: what any walk over all headers costs at least.
 void BM_ReadAllHeaders(benchmark::State& state) {
