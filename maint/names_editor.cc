@@ -25,10 +25,6 @@ constexpr std::string_view kKeyHelp =
     "~\x18 \x19~ browse ~Alt~-~E~ edit ~Alt~-~U~ unkool [~ins~] new [~del~] delete "
     "~\x11\xC4\xD9~ done [~esc~] abort";
 
-int VisibleLength(std::string_view marked) {
-  return static_cast<int>(marked.size()) - CountChar('~', marked);
-}
-
 KeySet EditorKeys() {
   using namespace key;
   return KeySet{kDown,     kTab,     kUp,   kShiftTab, kPgUp, kPgDn,  kHome, kEnd,
@@ -76,8 +72,7 @@ void NamesEditor::DrawFrame() {
   screen.WriteAt(kBoxLeft, 8, "\xC3" + Repeat('\xC4', kBoxRight - kBoxLeft - 1) + "\xB4",
                  c_.DialogColour);
   screen.ClearMessageLine();
-  screen.WriteMarked((kScreenCols - VisibleLength(kKeyHelp)) / 2 + 1, kScreenRows, kKeyHelp,
-                     c_.StatusHighlight, c_.StatusColour);
+  screen.WriteMarkedCentred(kScreenRows, kKeyHelp, c_.StatusHighlight, c_.StatusColour);
 }
 
 void NamesEditor::DrawTotal() {

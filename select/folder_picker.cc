@@ -26,10 +26,6 @@ constexpr std::string_view kKeyHelp =
     "~\x18 \x19~ [~PgUp~] [~PgDn~] move ~0~..~9~ enter board number ~\x11\xC4\xD9~ or [~tab~] "
     "accept [~esc~]";
 
-int VisibleLength(std::string_view marked) {
-  return static_cast<int>(marked.size()) - CountChar('~', marked);
-}
-
 KeySet PickerKeys() {
   using namespace key;
   KeySet keys{kUp,   kCtrlE,    kDown,    kCtrlX, kPgUp,  kCtrlR,     kPgDn,
@@ -46,16 +42,12 @@ void DrawFrame(Context& ctx, PickerBackdrop backdrop, std::string_view title) {
     for (int row = 8; row <= 17; ++row)
       screen.SetAttributes(10, 71, row, ctx.monochrome() ? kDimmedMono : kDimmedColour);
   }
-  const std::uint8_t old_colour = screen.text_colour();
-  screen.set_text_colour(c.DialogColour);
-  screen.DrawBox(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, true);
-  screen.set_text_colour(old_colour);
+  screen.DrawDialogBox(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, c.DialogColour);
   screen.WriteAt(21, 8, "#  Board name", c.DialogColour);
   screen.WriteAt(kBoxLeft, 9, "\xC3" + Repeat('\xC4', kBoxRight - kBoxLeft - 1) + "\xB4",
                  c.DialogColour);
   screen.FillArea(1, 24, kScreenCols, 24, ' ', c.StatusColour);
-  screen.WriteMarked((kScreenCols - VisibleLength(kKeyHelp)) / 2 + 1, 24, kKeyHelp,
-                     c.StatusHighlight, c.StatusColour);
+  screen.WriteMarkedCentred(24, kKeyHelp, c.StatusHighlight, c.StatusColour);
   screen.ShowMessage(title);
 }
 

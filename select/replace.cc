@@ -117,10 +117,7 @@ void ShowSubjectPreview(Context& ctx, const MsgHdr& now, const MsgHdr& changed) 
   const int left = (kScreenCols - width) / 2 + 1;
   const int right = left + width - 1;
   const std::uint8_t emphasis = screen.monochrome() ? c.DialogColour : attr::kEmphasis;
-  const std::uint8_t old_colour = screen.text_colour();
-  screen.set_text_colour(c.DialogColour);
-  screen.DrawBox(left, 16, right, 22, true);
-  screen.set_text_colour(old_colour);
+  screen.DrawDialogBox(left, 16, right, 22, c.DialogColour);
   const std::string number = "message #" + std::to_string(now.msgnum);
   const int title_col = right - 2 - static_cast<int>(number.size());
   screen.WriteAt(title_col - 1, 16, "[", c.DialogColour);

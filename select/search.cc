@@ -92,10 +92,7 @@ class SearchDialog {
 
   void DrawFrame() {
     Screen& screen = ctx_.screen;
-    const std::uint8_t old_colour = screen.text_colour();
-    screen.set_text_colour(c_.DialogColour);
-    screen.DrawBox(3, 14, 78, 23, true);
-    screen.set_text_colour(old_colour);
+    screen.DrawDialogBox(3, 14, 78, 23, c_.DialogColour);
     screen.WriteAt(5, 15, "Enter item to search for", c_.DialogColour);
     screen.WriteAt(38, 15, "[only one search item may be specified]", c_.DialogColour);
     screen.WriteAt(5, 16, Repeat('\xC4', 72), c_.DialogColour);
@@ -186,9 +183,7 @@ Mode AskMode(Context& ctx) {
   const std::string question =
       "~" + std::string(kEnterGlyph) + "~ ~S~earch only or search and ~R~eplace?";
   screen.ClearMessageLine();
-  const int visible = static_cast<int>(question.size()) - CountChar('~', question);
-  screen.WriteMarked((kScreenCols - visible) / 2 + 1, kScreenRows, question, c.StatusHighlight,
-                     c.StatusColour);
+  screen.WriteMarkedCentred(kScreenRows, question, c.StatusHighlight, c.StatusColour);
   const KeyCode answer = ctx.keyboard.ReadKeyFromSet({key::kEnter, key::kEsc, 'R', 'S'}).code;
   if (answer == key::kEsc)
     return Mode::kEnd;

@@ -93,10 +93,7 @@ class Dialog {
  private:
   void DrawFrame() {
     Screen& screen = ctx_.screen;
-    const std::uint8_t old_colour = screen.text_colour();
-    screen.set_text_colour(c_.DialogColour);
-    screen.DrawBox(kLeft, kTop, kRight, kBottom, true);
-    screen.set_text_colour(old_colour);
+    screen.DrawDialogBox(kLeft, kTop, kRight, kBottom, c_.DialogColour);
     screen.WriteAt(13, kTop, "[" + std::string(title_) + "]", c_.DialogColour);
     screen.WriteAt(19, 10, "From:", c_.DialogColour);
     screen.WriteAt(21, 11, "To:", c_.DialogColour);

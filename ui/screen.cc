@@ -187,6 +187,23 @@ void Screen::WriteMarked(int col, int row, std::string_view text, std::uint8_t h
   }
 }
 
+int Screen::MarkedWidth(std::string_view text) {
+  const auto marks = std::count(text.begin(), text.end(), '~');
+  return static_cast<int>(text.size()) - static_cast<int>(marks);
+}
+
+void Screen::WriteMarkedCentred(int row, std::string_view text, std::uint8_t highlight,
+                                std::uint8_t normal) {
+  WriteMarked((kScreenCols - MarkedWidth(text)) / 2 + 1, row, text, highlight, normal);
+}
+
+void Screen::DrawDialogBox(int col1, int row1, int col2, int row2, std::uint8_t attr) {
+  const std::uint8_t saved = text_colour_;
+  text_colour_ = attr;
+  DrawBox(col1, row1, col2, row2, true);
+  text_colour_ = saved;
+}
+
 void Screen::DrawBox(int col1, int row1, int col2, int row2, bool shadow) {
   const std::uint8_t a = text_colour_;
   FillArea(col1 - 1, row1, col2 + 1, row2, ' ', a);

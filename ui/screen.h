@@ -68,7 +68,14 @@ class Screen {
   void ScrollArea(int col1, int row1, int col2, int row2, int lines, std::uint8_t attr, bool down);
   void WriteMarked(int col, int row, std::string_view text, std::uint8_t highlight,
                    std::uint8_t normal);
+  // The same centred on the row.
+  void WriteMarkedCentred(int row, std::string_view text, std::uint8_t highlight,
+                          std::uint8_t normal);
+  // Cells a marked text takes (its "~" marks take none).
+  static int MarkedWidth(std::string_view text);
   void DrawBox(int col1, int row1, int col2, int row2, bool shadow);
+  // A dialog's box with its shadow in attr; the text colour stays.
+  void DrawDialogBox(int col1, int row1, int col2, int row2, std::uint8_t attr);
   void ShowMessage(std::string_view text);
   void ClearMessageLine();
   void ShowBoxMessage(std::string_view text);
