@@ -12,7 +12,7 @@ std::string HdrPath(BrowserSession& s) { return s.dir() + "/MSGHDR.BBS"; }
 
 TEST(DeleteTest, NothingTaggedDeletesTheHighlightedMessageOnly) {
   BrowserSession session(PlainHeaders(30));
-  EnableLog(session);
+  session.EnableLog();
   const auto before = FileBytes(HdrPath(session));
   std::vector<MsgHdr> headers = HeadersIn(session.dir());
   session.keys().Key(key::kDown).Key(key::kDel).Key(key::kEnter).Key(key::kDown);
@@ -35,8 +35,8 @@ TEST(DeleteTest, UnlinksTheNeighboursWhateverTheirLinksHeld) {
   headers[14].prevreply = 14;  // message 15 too
   headers[14].nextreply = 20;
   BrowserSession session(headers);
-  EnableLog(session);
-  TagRecords(session, {11});
+  session.EnableLog();
+  session.Tag({12});
   const auto before = FileBytes(HdrPath(session));
   std::vector<MsgHdr> expected = HeadersIn(session.dir());
   session.keys().Key(key::kDel).Char('Y');
@@ -54,8 +54,10 @@ TEST(DeleteTest, TaggedMessagesAlreadyDeletedAreNotCounted) {
   std::vector<MsgHdr> headers = PlainHeaders(30);
   headers[3].msgattr |= kMsgDeleted;
   BrowserSession session(headers);
-  EnableLog(session);
-  TagRecords(session, {0, 3, 7});
+  session.EnableLog();
+  // The deleted message's index entry holds no number yet: tagged by node.
+  session.Tag({1, 8});
+  session.ctx().list.SetTag(3, true);
   const auto before = FileBytes(HdrPath(session));
   std::vector<MsgHdr> expected = HeadersIn(session.dir());
   session.keys().Key(key::kDel).Key(key::kEnter);
@@ -73,7 +75,7 @@ TEST(DeleteTest, AnAlreadyDeletedMessageWritesNothingAndLogsNothing) {
   std::vector<MsgHdr> headers = PlainHeaders(30);
   headers[0].msgattr |= kMsgDeleted;
   BrowserSession session(headers);
-  EnableLog(session);
+  session.EnableLog();
   const auto before = FileBytes(HdrPath(session));
   session.keys().Key(key::kDel).Key(key::kEnter);
   session.Run();
@@ -84,7 +86,7 @@ TEST(DeleteTest, AnAlreadyDeletedMessageWritesNothingAndLogsNothing) {
 TEST(DeleteTest, OnlyEnterAndYGoOn) {
   for (KeyCode answer : {KeyCode{key::kEsc}, KeyCode{'N'}}) {
     BrowserSession session(PlainHeaders(30));
-    TagRecords(session, {2, 5});
+    session.Tag({3, 6});
     const auto before = FileBytes(HdrPath(session));
     session.keys().Key(key::kDel).Key(answer);
     session.Run();
@@ -95,8 +97,8 @@ TEST(DeleteTest, OnlyEnterAndYGoOn) {
 
 TEST(DeleteTest, AFailedWriteEndsTheCommandAndLogsWhatWasDeleted) {
   BrowserSession session(PlainHeaders(30));
-  EnableLog(session);
-  TagRecords(session, {1, 2, 3});
+  session.EnableLog();
+  session.Tag({2, 3, 4});
   const auto before = FileBytes(HdrPath(session));
   std::vector<MsgHdr> expected = HeadersIn(session.dir());
   session.fs().Fail(FileOp::kWrite, HdrPath(session), 1);

@@ -9,16 +9,6 @@
 namespace tessel::testing {
 namespace {
 
-std::vector<std::uint32_t> TaggedRecords(BrowserSession& session) {
-  std::vector<std::uint32_t> tagged;
-  const MsgList& list = session.ctx().list;
-  for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
-    if (list[n].tag != 0)
-      tagged.push_back(list[n].recno);
-  }
-  return tagged;
-}
-
 // Headers 1..30 differ in their subjects; the cases copy header 3.
 std::vector<MsgHdr> Base() { return PlainHeaders(30); }
 
@@ -59,7 +49,7 @@ TEST(DuplicatesTest, OfThreeCopiesTheLaterTwoAreTaggedAndCounted) {
   headers[10] = headers[4];
   headers[25] = headers[4];
   BrowserSession session(headers);
-  EnableLog(session);
+  session.EnableLog();
   session.keys().Key(key::kAltU).Key(key::kEnter);
   session.Run();
   EXPECT_EQ(TaggedRecords(session), (std::vector<std::uint32_t>{10, 25}));
@@ -81,7 +71,7 @@ TEST(DuplicatesTest, DeletedMessagesAddNoKeyButTheFirstMessageAlwaysDoes) {
   headers[16] = headers[12];
   headers[16].msgattr &= static_cast<std::uint8_t>(~kMsgDeleted);
   BrowserSession session(headers);
-  EnableLog(session);
+  session.EnableLog();
   session.keys().Key(key::kAltU).Key(key::kEnter);
   session.Run();
   EXPECT_EQ(TaggedRecords(session), std::vector<std::uint32_t>{7});
@@ -119,7 +109,7 @@ TEST(DuplicatesTest, NoGivesTheAdviceToFilterFirst) {
 
 TEST(DuplicatesTest, AnUnreadableHeaderEndsTheCheckWithItsMessage) {
   BrowserSession session(Base());
-  EnableLog(session);
+  session.EnableLog();
   session.fs().Fail(FileOp::kRead, session.dir() + "/MSGHDR.BBS", 3);
   session.keys().Key(key::kAltU).Key(key::kEnter);
   session.Run();

@@ -32,7 +32,7 @@ TEST(HeaderCleanupTest, NamesBecomeRegularAndOnlyChangedHeadersAreWritten) {
   }
   headers[20].whofrom = "Bob Brown";  // regular already: not written
   BrowserSession session(headers);
-  EnableLog(session);
+  session.EnableLog();
   const auto before = FileBytes(HdrPath(session));
   std::vector<MsgHdr> expected = HeadersIn(session.dir());
   std::vector<std::pair<std::uint32_t, MsgHdr>> changed;
@@ -62,7 +62,7 @@ TEST(HeaderCleanupTest, JunkIsStrippedFromSubjectsThatStartWithIt) {
   for (std::size_t i = 0; i < std::size(cases); ++i)
     headers[2 + i].subject = cases[i].first;
   BrowserSession session(headers);
-  EnableLog(session);
+  session.EnableLog();
   const auto before = FileBytes(HdrPath(session));
   std::vector<MsgHdr> expected = HeadersIn(session.dir());
   std::vector<std::pair<std::uint32_t, MsgHdr>> changed;
@@ -85,7 +85,7 @@ TEST(HeaderCleanupTest, OneChangeAndNone) {
   std::vector<MsgHdr> headers = PlainHeaders(30);
   headers[5].whoto = "bob brown";
   BrowserSession one(headers);
-  EnableLog(one);
+  one.EnableLog();
   one.keys().Key(key::kAltN).Key(key::kEnter).Key(key::kAltJ).Key(key::kEnter);
   one.Run();
   EXPECT_TRUE(one.Shown("One message header has been changed."));
@@ -99,7 +99,7 @@ TEST(HeaderCleanupTest, AKeyStopsTheWalkAndWhatWasWrittenStays) {
   for (MsgHdr& h : headers)
     h.subject = "Re: " + h.subject;
   BrowserSession session(headers);
-  EnableLog(session);
+  session.EnableLog();
   // The second look for a key comes after the first kScanKeyInterval headers.
   session.keys().Key(key::kAltJ).TypeaheadAfterPolls('X', 1).Key(key::kEnter);
   session.Run();
@@ -114,7 +114,7 @@ TEST(HeaderCleanupTest, AFailedWriteEndsTheWalkWithItsMessage) {
   for (MsgHdr& h : headers)
     h.whofrom = "alice anders";
   BrowserSession session(headers);
-  EnableLog(session);
+  session.EnableLog();
   session.fs().Fail(FileOp::kWrite, HdrPath(session), 2);
   session.keys().Key(key::kAltN).Key(key::kEnter).Key(key::kEnter);
   session.Run();

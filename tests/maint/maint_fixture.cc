@@ -31,13 +31,6 @@ std::vector<std::uint8_t> WithRecords(
   return file;
 }
 
-void EnableLog(BrowserSession& session) {
-  Log& log = session.ctx().log;
-  log.path = session.dir() + "/tessel.log";
-  log.enabled = true;
-  log.usable = true;
-}
-
 std::vector<std::string> LogTexts(BrowserSession& session) {
   std::ifstream in(session.ctx().log.path, std::ios::binary);
   std::vector<std::string> texts;
@@ -52,12 +45,14 @@ std::vector<std::string> LogTexts(BrowserSession& session) {
   return texts;
 }
 
-void TagRecords(BrowserSession& session, const std::vector<std::uint32_t>& recnos) {
-  MsgList& list = session.ctx().list;
+std::vector<std::uint32_t> TaggedRecords(BrowserSession& session) {
+  std::vector<std::uint32_t> tagged;
+  const MsgList& list = session.ctx().list;
   for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
-    if (std::find(recnos.begin(), recnos.end(), list[n].recno) != recnos.end())
-      list.SetTag(n, true);
+    if (list[n].tag != 0)
+      tagged.push_back(list[n].recno);
   }
+  return tagged;
 }
 
 }  // namespace tessel::testing

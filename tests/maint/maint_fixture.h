@@ -18,12 +18,12 @@ std::vector<MsgHdr> HeadersIn(const std::string& dir);
 std::vector<std::uint8_t> WithRecords(std::vector<std::uint8_t> file,
                                       const std::vector<std::pair<std::uint32_t, MsgHdr>>& records);
 
-// Turns the session's log on (tessel.log in its directory).
-void EnableLog(BrowserSession& session);
-// The log's lines without their time stamps ("- Moved ...").
+// The log's lines (BrowserSession::EnableLog) without their time stamps
+// ("- Moved ..."), all of them, so a test sees a line too many.
 std::vector<std::string> LogTexts(BrowserSession& session);
 
-// Tags the nodes of the records given.
-void TagRecords(BrowserSession& session, const std::vector<std::uint32_t>& recnos);
+// The record numbers of the tagged messages in list order (copies of a
+// message share its number).
+std::vector<std::uint32_t> TaggedRecords(BrowserSession& session);
 
 }  // namespace tessel::testing

@@ -18,9 +18,9 @@ TEST(MoveTest, ChangesExactlyTheFolderBytesOfTheTaggedMessages) {
   std::vector<MsgHdr> headers = PlainHeaders(30);
   headers[6].board = 5;  // already there: not written, not counted
   BrowserSession session(headers);
-  EnableLog(session);
+  session.EnableLog();
   session.ctx().selected_folder = 2;
-  TagRecords(session, {1, 4, 6, 9});
+  session.Tag({2, 5, 7, 10});
   const auto before = FileBytes(HdrPath(session));
   std::vector<MsgHdr> expected = HeadersIn(session.dir());
   // A digit leaves the picker for the typed number, which starts with it.
@@ -41,7 +41,7 @@ TEST(MoveTest, ChangesExactlyTheFolderBytesOfTheTaggedMessages) {
 
 TEST(MoveTest, PickedFolderAndTheStatusLineCounts) {
   BrowserSession session(PlainHeaders(30));
-  TagRecords(session, {0, 1});
+  session.Tag({1, 2});
   // The picker starts at folder 1: Down, Down is folder 3.
   session.keys().Char('M').Key(key::kDown).Key(key::kDown).Key(key::kEnter).Key(key::kEnter);
   session.Run();
@@ -68,7 +68,7 @@ TEST(MoveTest, TypedNumberRules) {
   for (const Case& c : cases) {
     BrowserSession session(PlainHeaders(30));
     session.ctx().selected_folder = 2;
-    TagRecords(session, {3});
+    session.Tag({4});
     const auto before = FileBytes(HdrPath(session));
     session.keys().Char('M').Char(c.first);
     for (char ch : c.typed) {
@@ -99,7 +99,7 @@ TEST(MoveTest, NothingTaggedAndTheSameFolder) {
   // Picking the folder they are in: a beep, nothing written or counted.
   BrowserSession same(PlainHeaders(30));
   same.ctx().selected_folder = 2;
-  TagRecords(same, {3});
+  same.Tag({4});
   const auto before = FileBytes(HdrPath(same));
   same.keys().Char('M').Key(key::kDown).Key(key::kEnter);
   same.Run();
@@ -110,10 +110,10 @@ TEST(MoveTest, NothingTaggedAndTheSameFolder) {
 
 TEST(MoveTest, TwoMovesReportTheirOwnCounts) {
   BrowserSession session(PlainHeaders(30));
-  EnableLog(session);
-  TagRecords(session, {0, 1, 2});
+  session.EnableLog();
+  session.Tag({1, 2, 3});
   session.keys().Char('M').Char('4').Key(key::kEnter).Key(key::kEnter);
-  session.keys().Char('C').Then([&] { TagRecords(session, {5, 6}); });
+  session.keys().Char('C').Then([&] { session.Tag({6, 7}); });
   session.keys().Char('M').Char('6').Key(key::kEnter);
   session.Run();
   EXPECT_EQ(LogTexts(session), (std::vector<std::string>{"- Moved 3 messages from board #0 to board #4",

@@ -20,16 +20,6 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-std::vector<std::uint32_t> TaggedRecords(BrowserSession& session) {
-  std::vector<std::uint32_t> tagged;
-  const MsgList& list = session.ctx().list;
-  for (NodeId n = list.first(); n != kNoNode; n = list.Next(n)) {
-    if (list[n].tag != 0)
-      tagged.push_back(list[n].recno);
-  }
-  return tagged;
-}
-
 // A session whose names list file holds text (none when empty).
 class NamesSession {
  public:
@@ -41,7 +31,7 @@ class NamesSession {
       WriteText(s.names_list_path, file_text);
       s.names_list_exists = true;
     }
-    EnableLog(session);
+    session.EnableLog();
   }
   const std::string& path() { return session.ctx().settings.names_list_path; }
   std::vector<std::string> Names() {

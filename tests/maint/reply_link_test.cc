@@ -15,8 +15,8 @@ TEST(ReplyLinkTest, ChainsTheTaggedMessagesOfOneFolderInListOrder) {
   headers[4].nextreply = 6;
   headers[8].nextreply = 30;
   BrowserSession session(headers);
-  EnableLog(session);
-  TagRecords(session, {4, 7, 8});
+  session.EnableLog();
+  session.Tag({5, 8, 9});
   const auto before = FileBytes(HdrPath(session));
   std::vector<MsgHdr> expected = HeadersIn(session.dir());
   session.keys().Char('L');
@@ -39,8 +39,8 @@ TEST(ReplyLinkTest, TwoFoldersLinkNothingAndShowNothing) {
   headers[2].board = 3;
   headers[9].board = 4;
   BrowserSession session(headers);
-  EnableLog(session);
-  TagRecords(session, {2, 9});
+  session.EnableLog();
+  session.Tag({3, 10});
   const auto before = FileBytes(HdrPath(session));
   session.keys().Char('L');
   session.Run();
@@ -54,7 +54,7 @@ TEST(ReplyLinkTest, MessagesOfOtherFoldersBetweenThemDoNotBreakTheChain) {
   std::vector<MsgHdr> headers = PlainHeaders(30);
   headers[5].board = 7;
   BrowserSession session(headers);
-  TagRecords(session, {3, 5, 6});
+  session.Tag({4, 6, 7});
   const auto before = FileBytes(HdrPath(session));
   std::vector<MsgHdr> expected = HeadersIn(session.dir());
   session.keys().Char('L');
@@ -67,7 +67,7 @@ TEST(ReplyLinkTest, MessagesOfOtherFoldersBetweenThemDoNotBreakTheChain) {
 
 TEST(ReplyLinkTest, FewerThanTwoTagged) {
   BrowserSession session(PlainHeaders(30));
-  TagRecords(session, {3});
+  session.Tag({4});
   const auto before = FileBytes(HdrPath(session));
   session.keys().Char('L');
   session.Run();
