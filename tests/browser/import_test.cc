@@ -258,6 +258,32 @@ TEST_F(ImportTest, IndexOutOfStepIsOfferedTheRebuildFirst) {
   ExpectBaseInStep();
 }
 
+TEST_F(ImportTest, DamagedAndVanishingFilesAreSkippedOrReadSafely) {
+  WriteMsg(netmail_, {.name = "2.MSG", .subject = "Gone"});
+  // Names and subject fill their fields without a terminating zero, and the
+  // text has no closing zero.
+  MsgFileHeader h;
+  h.from = std::string(36, 'F');
+  h.to = std::string(36, 'T');
+  h.subject = std::string(72, 'S');
+  h.date_text = "05 Jan 93  21:07:33";
+  MsgFileHeaderBytes raw = EncodeMsgFileHeader(h);
+  std::fill(raw.begin(), raw.begin() + 144, 'x');
+  std::ofstream(netmail_ + "/3.MSG", std::ios::binary)
+          .write(reinterpret_cast<const char*>(raw.data()), raw.size())
+      << "Text without its zero\r";
+  std::ofstream(netmail_ + "/4.MSG") << std::string(189, 'x');  // shorter than a header
+  // 2.MSG is listed, then vanishes before it is opened.
+  session_.fs().Fail(FileOp::kOpen, netmail_ + "/2.MSG");
+  Import();
+  const std::vector<MsgHdr> headers = Headers();
+  ASSERT_EQ(headers.size(), 6u);
+  EXPECT_EQ(headers[5].whofrom, std::string(35, 'x'));
+  EXPECT_EQ(headers[5].subject, "X" + std::string(71, 'x'));  // as the junk rule writes it
+  EXPECT_EQ(TextOf(headers[5]), "Text without its zero\r");
+  ExpectBaseInStep();
+}
+
 TEST_F(ImportTest, MessagesTossedByCrashmailImportAsWritten) {
   if (!Crashmail::Installed())
     GTEST_SKIP() << "crashmail is not installed (scripts/install-deps.sh installs it)";
