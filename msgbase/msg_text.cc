@@ -64,8 +64,8 @@ TextFault TextFile::ForEachBlock(
   return TextFault::kNone;
 }
 
-MessageText TextFile::ReadText(const MsgHdr& header) {
-  MessageText out;
+BlockRun TextFile::ReadRun(const MsgHdr& header) {
+  BlockRun out;
   if (header.numblocks == 0) {
     return out;
   }
@@ -79,23 +79,34 @@ MessageText TextFile::ReadText(const MsgHdr& header) {
   std::vector<std::uint8_t> raw(std::size_t{blocks} * kMsgTxtBlockSize);
   auto got = file_->ReadAt(std::uint64_t{header.startblock} * kMsgTxtBlockSize, raw);
   if (!got || *got < raw.size()) {
-    // Block by block, so the text stops right before the block that failed.
+    // Block by block, so the run stops right before the block that failed.
     out.fault = ForEachBlock(header, [&out](const MsgTxtBlock& block, std::uint32_t) {
-      out.text.append(block.Text());
-      ++out.blocks;
+      out.blocks.push_back(block);
       return true;
     });
     return out;
   }
-  out.text.reserve(std::size_t{blocks} * txt::kTextMax);
+  out.blocks.reserve(blocks);
   for (std::uint32_t i = 0; i < blocks; ++i) {
-    const std::uint8_t* block = raw.data() + std::size_t{i} * kMsgTxtBlockSize;
-    out.text.append(reinterpret_cast<const char*>(block + txt::kText), block[txt::kCount]);
+    out.blocks.push_back(*DecodeMsgTxtBlock(
+        std::span<const std::uint8_t>(raw).subspan(std::size_t{i} * kMsgTxtBlockSize,
+                                                   kMsgTxtBlockSize)));
   }
-  out.blocks = blocks;
   // A run that crosses the end of the file is cut there.
   if (blocks < header.numblocks) {
     out.fault = TextFault::kCut;
+  }
+  return out;
+}
+
+MessageText TextFile::ReadText(const MsgHdr& header) {
+  const BlockRun run = ReadRun(header);
+  MessageText out;
+  out.fault = run.fault;
+  out.blocks = static_cast<std::uint32_t>(run.blocks.size());
+  out.text.reserve(run.blocks.size() * txt::kTextMax);
+  for (const MsgTxtBlock& block : run.blocks) {
+    out.text.append(block.Text());
   }
   return out;
 }

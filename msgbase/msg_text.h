@@ -42,6 +42,12 @@ enum class TextFault {
   kReadError,     // a block could not be read; the text stops before it
 };
 
+// The blocks of a header's run as they lie in the file.
+struct BlockRun {
+  std::vector<MsgTxtBlock> blocks;
+  TextFault fault = TextFault::kNone;
+};
+
 struct MessageText {
   std::string text;  // the text bytes of the blocks read, in order
   TextFault fault = TextFault::kNone;
@@ -57,7 +63,11 @@ class TextFile {
   std::uint32_t block_count() const { return block_count_; }
   // Fails for a block at or past the end of the file or on a read error.
   Result<MsgTxtBlock> ReadBlock(std::uint32_t block);
-  // The whole text of a header.
+  // The blocks of a header's run, read with one call when the file allows:
+  // a run that crosses the end of the file is cut there, a read error stops
+  // it right before the failing block.
+  BlockRun ReadRun(const MsgHdr& header);
+  // The whole text of a header (the text bytes of ReadRun's blocks).
   MessageText ReadText(const MsgHdr& header);
   // Hands the header's blocks to visit one by one (index from 0) until it
   // returns false; the fault tells why the run ended early.

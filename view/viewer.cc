@@ -69,7 +69,7 @@ class Viewer {
   NodeId InitialNode() const;
   // Shows the current message; the last key read.
   KeyRead ShowCurrent();
-  void FillImage();
+  void FillImage(const BlockRun& run);
   // Draws the text; the key that stopped it, or the last page key read.
   std::optional<KeyRead> DrawText(ScreenBuffer& back);
   // The page pause; at_end dims "any key".
@@ -91,6 +91,10 @@ class Viewer {
   std::optional<std::vector<std::uint8_t>> image_;
   bool image_holds_message_ = false;
   int image_blocks_ = 0;
+  // The text read when the viewer opened, for its first page: a text is
+  // read once, not once for the check, once for the image and once for the
+  // page.
+  std::optional<BlockRun> opened_run_;
 };
 
 ValidDateRange Viewer::ValidDates() const {
@@ -116,7 +120,8 @@ void Viewer::Run() {
   }
   // A block inside the file that cannot be read is a failing file, not a
   // damaged header.
-  if (ctx_.current_header.numblocks > 0 && !text_->ReadBlock(ctx_.current_header.startblock)) {
+  opened_run_ = text_->ReadRun(ctx_.current_header);
+  if (ctx_.current_header.numblocks > 0 && opened_run_->blocks.empty()) {
     text_.reset();
     FatalError(ctx_, kCannotLocateText);
   }
@@ -132,19 +137,19 @@ void Viewer::Run() {
   Leave();
 }
 
-void Viewer::FillImage() {
+void Viewer::FillImage(const BlockRun& run) {
   image_holds_message_ = false;
   image_blocks_ = 0;
   const MsgHdr& header = ctx_.current_header;
   if (!image_ || header.numblocks > kRawImageBlocks)
     return;
   std::fill(image_->begin(), image_->end(), 0);
-  text_->ForEachBlock(header, [&](const MsgTxtBlock& block, std::uint32_t index) {
+  for (const MsgTxtBlock& block : run.blocks) {
     const MsgTxtBlockBytes bytes = EncodeMsgTxtBlock(block);
-    std::copy(bytes.begin(), bytes.end(), image_->begin() + index * kMsgTxtBlockSize);
-    image_blocks_ = static_cast<int>(index) + 1;
-    return true;
-  });
+    std::copy(bytes.begin(), bytes.end(),
+              image_->begin() + static_cast<std::ptrdiff_t>(image_blocks_) * kMsgTxtBlockSize);
+    ++image_blocks_;
+  }
   image_holds_message_ = true;
 }
 
@@ -158,7 +163,9 @@ KeyRead Viewer::ShowCurrent() {
     DrawNetmailAddresses(back, HeaderAddressTextsFor(ctx_.fs, ctx_.settings.base_dir, header),
                          ctx_.colours().ListColour);
   }
-  FillImage();
+  BlockRun run = opened_run_ ? std::move(*opened_run_) : text_->ReadRun(header);
+  opened_run_.reset();
+  FillImage(run);
 
   std::optional<KeyRead> last;
   const auto page_full = [&] {
@@ -167,10 +174,11 @@ KeyRead Viewer::ShowCurrent() {
     return !IsKey(*last, key::kEsc) && !StopsDrawing(*last);
   };
   bool stopped = false;
-  text_->ForEachBlock(header, [&](const MsgTxtBlock& block, std::uint32_t) {
+  for (const MsgTxtBlock& block : run.blocks) {
     stopped = !painter.DrawBlock(block.Text(), page_full);
-    return !stopped;
-  });
+    if (stopped)
+      break;
+  }
   if (stopped)
     return *last;
   if (!last || !SkipsEndPause(*last)) {

@@ -424,6 +424,25 @@ TEST_F(ViewerTest, FirstBlockPastTheEndEndsTheViewerNotTheRun) {
   EXPECT_EQ(Text(1), before.RowText(1));
 }
 
+// The text file lets one read through: the check of the first block, the
+// raw image and the page all come from that one read of the whole run.
+TEST_F(ViewerTest, OpeningReadsTheTextOnce) {
+  WriteBase({Message(PlainHeader(7), Lines(1, 400))});
+  ASSERT_GT(messages_[0].blocks.size(), 10u);
+  Fault fault;
+  fault.op = FileOp::kRead;
+  fault.path = "MSGTXT.BBS";
+  fault.match = PathMatch::kNameNoCase;
+  fault.after = 1;
+  fs_.Add(fault);
+  ScreenBuffer seen;
+  input_.Then([&] { seen = ctx_->screen.live(); }).Key(key::kEsc);
+  EXPECT_NO_THROW(View(false));
+  EXPECT_EQ(seen.RowText(8, 2, 8), "Line1\x14  ");
+  EXPECT_EQ(seen.RowText(24, 2, 8), "Line17\x14 ");
+  EXPECT_EQ(fs_.Failures(), 0);
+}
+
 TEST_F(ViewerTest, RunCrossingTheEndShowsWhatExists) {
   MsgHdr h = PlainHeader(7);
   h.startblock = 0;
