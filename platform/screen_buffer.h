@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tessel {
@@ -52,5 +53,20 @@ class ScreenBuffer {
   }
   std::array<Cell, kScreenCols * kScreenRows> cells_{};
 };
+
+// A band of rows whose lines moved by one row from one image to the next:
+// a list scrolled by a line. by is +1 when the lines moved up (the new line
+// is the band's bottom row), -1 when they moved down (it is the top row).
+struct RowScroll {
+  int top = 0;  // rows, 1-based, inclusive
+  int bottom = 0;
+  int by = 0;
+};
+// The scroll that turns `before` into most of `after`, when there is one
+// worth sending as a scroll: at least kMinScrollRows rows that match only
+// when moved. The rows around the band (and the new line) are left to the
+// cell-by-cell comparison.
+inline constexpr int kMinScrollRows = 4;
+std::optional<RowScroll> FindRowScroll(const ScreenBuffer& before, const ScreenBuffer& after);
 
 }  // namespace tessel

@@ -99,6 +99,9 @@ Status CursesTerminal::Open(const std::string& term, bool mouse) {
   typeahead(-1);  // never cut an update short because keys are waiting
   curs_set(0);
   leaveok(stdscr, TRUE);
+  // Lets curses send a scrolled list as a scroll of the terminal (scroll
+  // region or insert/delete line).
+  idlok(stdscr, TRUE);
 
   std::string ss = Capability("Ss");
   if (!ss.empty()) {

@@ -57,6 +57,9 @@ class CursesTerminal final : public Terminal {
   // Reads the window size; after a change the screen is drawn anew.
   void CheckSize(bool force_redraw);
   void Draw(bool full);
+  // Scrolls a band of rows on the terminal and in shown_; the row left
+  // blank, which must be drawn whole.
+  int ScrollRows(const RowScroll& scroll);
   void DrawCell(int col0, int row0, Cell cell);
   void ShowNotice();
   void PlaceCursor();

@@ -64,10 +64,18 @@ void CursesTerminal::Present(const ScreenBuffer& screen) {
 
 void CursesTerminal::Draw(bool full) {
   if (have_image_) {
+    // A list moved by a line goes to the terminal as a scroll of its rows
+    // and the one new line, not as every cell of the list again.
+    int vacated = 0;
+    if (!full && shown_valid_) {
+      if (std::optional<RowScroll> scroll = FindRowScroll(shown_, wanted_)) {
+        vacated = ScrollRows(*scroll);
+      }
+    }
     for (int row = 1; row <= kScreenRows; ++row) {
       for (int col = 1; col <= kScreenCols; ++col) {
         const Cell& cell = wanted_.At(col, row);
-        if (full || !shown_valid_ || !(shown_.At(col, row) == cell)) {
+        if (full || !shown_valid_ || row == vacated || !(shown_.At(col, row) == cell)) {
           DrawCell(col - 1, row - 1, cell);
         }
       }
@@ -78,6 +86,27 @@ void CursesTerminal::Draw(bool full) {
   PlaceCursor();
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+int CursesTerminal::ScrollRows(const RowScroll& scroll) {
+  wsetscrreg(stdscr, scroll.top - 1, scroll.bottom - 1);
+  scrollok(stdscr, TRUE);
+  wscrl(stdscr, scroll.by);
+  scrollok(stdscr, FALSE);
+  wsetscrreg(stdscr, 0, LINES - 1);
+  // What the terminal shows now: the band's rows moved, one row blank.
+  if (scroll.by > 0) {
+    for (int row = scroll.top; row < scroll.bottom; ++row) {
+      for (int col = 1; col <= kScreenCols; ++col)
+        shown_.At(col, row) = shown_.At(col, row + 1);
+    }
+    return scroll.bottom;
+  }
+  for (int row = scroll.bottom; row > scroll.top; --row) {
+    for (int col = 1; col <= kScreenCols; ++col)
+      shown_.At(col, row) = shown_.At(col, row - 1);
+  }
+  return scroll.top;
 }
 
 void CursesTerminal::DrawCell(int col0, int row0, Cell cell) {

@@ -108,6 +108,40 @@ TEST_F(MainScreenTest, PagingDownAndUpAndToTheEndLeavesTheBaseAsItWas) {
   EXPECT_EQ(DirectorySnapshot(base_dir()), files_before) << "browsing changed the base";
 }
 
+// Down past the last row and Up past the first move the list by a line:
+// the terminal scrolls, and every row shows the right message after it,
+// with the bar on the highlighted one.
+TEST_F(MainScreenTest, ScrollingByLinesShowsEveryLineWhereItBelongs) {
+  auto shell = StartOnBase();
+  std::vector<MsgHdr> headers = BaseHeaders();
+  shell->SendKeys("End");  // the bar to the last row
+  for (int step = 1; step <= 3; ++step) {
+    shell->SendKeys("Down");
+    ASSERT_TRUE(WaitForCells(*shell, 2, 1, RightAligned(headers[step].msgnum, 5)))
+        << shell->Dump();
+  }
+  std::vector<std::string> pane = shell->Capture();
+  for (int row = 2; row <= 24; ++row)
+    ExpectListLine(pane, row, headers[row - 2 + 3]);
+  const PaneLook down = ParseEscapes(shell->CaptureEscapes());
+  EXPECT_NE(down[23][10].bg, down[22][10].bg) << "the bar is not on the last row";
+
+  shell->SendKeys("Home");
+  for (int step = 2; step >= 0; --step) {
+    shell->SendKeys("Up");
+    ASSERT_TRUE(WaitForCells(*shell, 2, 1, RightAligned(headers[step].msgnum, 5)))
+        << shell->Dump();
+  }
+  pane = shell->Capture();
+  for (int row = 2; row <= 24; ++row)
+    ExpectListLine(pane, row, headers[row - 2]);
+  const PaneLook up = ParseEscapes(shell->CaptureEscapes());
+  EXPECT_NE(up[1][10].bg, up[2][10].bg) << "the bar is not on the first row";
+
+  shell->SendKeys("M-x");
+  ExpectShellRestored(*shell);
+}
+
 TEST_F(MainScreenTest, EnterOpensTheViewerAndEscReturnsToTheSameScreen) {
   MakeBase();
   const auto files_before = DirectorySnapshot(base_dir());

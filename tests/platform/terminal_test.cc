@@ -396,6 +396,50 @@ TEST(TerminalPty, ChangesSoundsCursorAndSuspension) {
   EXPECT_EQ(child.Finish(), 0);
 }
 
+// A list moved by one line goes out as a scroll of its rows and the new
+// line, a small part of what redrawing its 23 rows would send.
+TEST(TerminalPty, AListMovedByALineIsSentAsAScroll) {
+  const auto list = [](int first) {
+    ScreenBuffer screen;
+    screen.Fill(Cell{' ', 0x1E});
+    for (int row = 2; row <= 24; ++row) {
+      const std::string text = "Message number " + std::to_string(first + row) + " from someone";
+      for (std::size_t i = 0; i < text.size(); ++i)
+        screen.At(static_cast<int>(i) + 2, row) = Cell{static_cast<std::uint8_t>(text[i]), 0x1E};
+    }
+    return screen;
+  };
+  PtyChild child(80, 25, "xterm-256color", [&](int report) {
+    auto opened = OpenTerminal();
+    if (!opened)
+      return 1;
+    Terminal& terminal = **opened;
+    terminal.Present(list(0));
+    Say(report, "ready");
+    terminal.Wait(5000);
+    terminal.TakeKey();
+    terminal.Present(list(1));
+    Say(report, "scrolled");
+    terminal.Wait(5000);
+    terminal.TakeKey();
+    return 0;
+  });
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.Report(), "ready");
+  ASSERT_TRUE(child.ReadUntil("Message number 24 from"));
+  const std::size_t mark = child.output().size();
+  child.Send("n");
+  ASSERT_EQ(child.Report(), "scrolled");
+  ASSERT_TRUE(child.ReadUntil("25 from", mark));
+  child.ReadUntil("\x1b[1;25r", mark, 200);  // the region set back, when curses sends it
+  const std::string change = child.output().substr(mark);
+  EXPECT_NE(change.find("\x1b[2;24r"), std::string::npos) << change;  // the scroll region
+  EXPECT_EQ(change.find("number 10 "), std::string::npos) << change;  // old lines not resent
+  EXPECT_LT(change.size(), 200u) << change;
+  child.Send("n");
+  EXPECT_EQ(child.Finish(), 0);
+}
+
 // Ctrl-\ typed, and the signals an operator or the system sends, are the
 // PC's Ctrl-Break; the wait ends at once.
 TEST(TerminalPty, ControlBreakFromTheKeyAndFromSignals) {
