@@ -92,6 +92,12 @@ Status CursesTerminal::Open(const std::string& term, bool mouse) {
   if (screen_ == nullptr)
     return Status::Error("Cannot open terminal type \"" + term + "\".");
   set_term(screen_);
+  // Until a screen has once been left and resumed, curses flushes its
+  // output at every cursor movement, so an update of a few lines took a
+  // write to the terminal per line piece; afterwards an update is one
+  // write. Nothing is drawn yet, so the round trip shows nothing.
+  endwin();
+  doupdate();
 
   SetUpColours();
   if (Status status = TakeRawMode(); !status)

@@ -51,16 +51,18 @@ bool TerminalInput::Wait(int timeout_ms) {
   const bool forever = timeout_ms < 0;
   const std::uint64_t deadline =
       MonotonicNowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
+  // The blocking poll itself takes in what is already there, so no poll
+  // without a wait comes first (a wait of 0 still polls once).
+  bool polled = false;
   for (;;) {
-    Service(0);
     if (Ready()) {
       mouse_changed_ = false;
       return true;
     }
     std::uint64_t now = MonotonicNowMs();
-    if (!forever && now >= deadline)
+    if (!forever && now >= deadline && polled)
       return false;
-    int wait = forever ? -1 : static_cast<int>(deadline - now);
+    int wait = forever ? -1 : static_cast<int>(deadline > now ? deadline - now : 0);
     if (decoder_.Pending()) {
       // Wake up in time to resolve a lone ESC.
       std::uint64_t due = decoder_.DeadlineMs();
@@ -68,6 +70,7 @@ bool TerminalInput::Wait(int timeout_ms) {
       wait = wait < 0 ? until : std::min(wait, until);
     }
     Service(wait);
+    polled = true;
   }
 }
 

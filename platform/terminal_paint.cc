@@ -55,6 +55,11 @@ void CursesTerminal::ShowNotice() {
 }
 
 void CursesTerminal::Present(const ScreenBuffer& screen) {
+  // The loop presents the same image several times a turn (each wait for
+  // a key shows the buffer); an image the terminal already shows costs
+  // nothing.
+  if (have_image_ && shown_valid_ && !suspended_ && !too_small_ && screen == shown_)
+    return;
   wanted_ = screen;
   have_image_ = true;
   if (suspended_ || too_small_)
