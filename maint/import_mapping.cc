@@ -49,6 +49,12 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
+bool SameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperChar(x) == UpperChar(y);
+         });
+}
+
 std::optional<std::uint8_t> Zone(std::string_view text) {
   std::optional<unsigned> zone = Number(text.substr(0, 3));
   if (!zone || *zone > 255)
@@ -161,12 +167,19 @@ std::string MsgFileText(std::span<const std::uint8_t> file) {
 }
 
 std::string ImportedKeys::Key(const MsgHdr& h) {
-  std::string key = UpperText(h.whoto);
-  for (const std::string& part : {UpperText(h.whofrom), UpperText(h.subject), h.postdate,
-                                  h.posttime, std::to_string(h.board)}) {
+  // Built in place: the base's every header passes through here.
+  std::string key;
+  key.reserve(h.whoto.size() + h.whofrom.size() + h.subject.size() + 20);
+  for (const std::string* part : {&h.whoto, &h.whofrom, &h.subject}) {
+    for (char c : *part)
+      key += UpperChar(c);
     key += '\0';
-    key += part;
   }
+  key += h.postdate;
+  key += '\0';
+  key += h.posttime;
+  key += '\0';
+  key += static_cast<char>(h.board);
   return key;
 }
 
@@ -181,6 +194,7 @@ Result<ImportedKeys> ImportedKeys::FromBase(FileSystem& fs, const std::string& b
     return count.status();
   const std::uint32_t records =
       std::min<std::uint32_t>(*count, static_cast<std::uint32_t>(to_index->size() / kMsgToIdxSize));
+  keys.keys_.reserve(records);
   HeaderReader reader(header_file);
   for (std::uint32_t recno = 0; recno < records; ++recno) {
     auto header = reader.Read(recno);
@@ -190,7 +204,7 @@ Result<ImportedKeys> ImportedKeys::FromBase(FileSystem& fs, const std::string& b
         static_cast<std::size_t>(recno) * kMsgToIdxSize, kMsgToIdxSize));
     if (!name)
       continue;
-    if (name->name == kReceivedName || UpperText(name->name) == UpperText(header->whoto))
+    if (name->name == kReceivedName || SameNoCase(name->name, header->whoto))
       keys.keys_.emplace(Key(*header), recno);
   }
   return keys;
