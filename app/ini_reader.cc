@@ -82,6 +82,7 @@ class IniReader {
     s_.externedit = Cut(Get("options", "externedit"), kCommandMax);
     s_.editor_is_fm = false;
     s_.externlink = Cut(Get("options", "externlink"), kCommandMax);
+    s_.printcommand = Cut(Get("options", "printcommand"), kCommandMax);
     const std::string access = Get("settings", "accessmode");
     // Only the exact text the writer puts there means read-write; any other
     // value, "r/w" included, opens the base read-only.
@@ -93,7 +94,11 @@ class IniReader {
     s_.fastkeyboard = On("fastkeyboard");
     s_.headerview = On("headerview");
     s_.hexnumbers = On("hexnumbers");
-    s_.print2file = On("print2file");
+    // Without a word on it, Alt-P writes to a file where no print command
+    // can be found.
+    const std::string print2file = Get("settings", "print2file");
+    s_.print2file = print2file.empty() ? !ctx_.system.PrinterAvailable(PrintCommandOf(s_))
+                                       : UpperText(print2file) == "ON";
     s_.shortcuts = On("shortcuts");
     s_.sprintformat = On("sprintformat");
     s_.synchronized = On("synchronized");

@@ -135,8 +135,11 @@ void ReadConfiguration(Context& ctx) {
     ReadFolders(ctx);
   }
   const bool ini_exists = ctx.fs.Exists(s.ini_path) && !ctx.fs.IsDirectory(s.ini_path);
-  if (ini_exists)
+  if (ini_exists) {
     ReadIniFile(ctx);
+  } else {
+    s.print2file = !ctx.system.PrinterAvailable(PrintCommandOf(s));
+  }
   if (s.setup_path.empty() && !ini_exists) {
     // The fixed text names no file; standard error says which one was
     // looked for, above all when TESSEL_INI named it.

@@ -186,6 +186,8 @@ std::vector<std::string> IniFileLines(const Settings& s, const LocalDateTime& no
     out.push_back("externedit = " + s.externedit);
   if (!s.externlink.empty())
     out.push_back("externlink = " + s.externlink);
+  if (!s.printcommand.empty())
+    out.push_back("printcommand = " + s.printcommand);
   const std::string tail = "      ; ";
   out.insert(out.end(),
              {

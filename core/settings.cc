@@ -1,9 +1,15 @@
 #include "core/settings.h"
 
+#include "platform/print_pipe.h"
+
 namespace tessel {
 
 std::string Cut(std::string_view text, std::size_t max) {
   return std::string(text.substr(0, max));
+}
+
+std::string PrintCommandOf(const Settings& settings) {
+  return settings.printcommand.empty() ? std::string(kDefaultPrintCommand) : settings.printcommand;
 }
 
 void FolderNames::Set(int folder, std::string_view name, bool excluded) {

@@ -182,6 +182,9 @@ struct Settings {
   bool editor_is_fm = false;
   std::string externlink;   // reply-link command
   std::string dos_command;  // default DOS command line (the log viewer)
+  // The print command whose standard input is the printer (INI [options]
+  // printcommand); empty: lp.
+  std::string printcommand;
 
   // The configured paths as the configuration wrote them (one trailing
   // separator removed): written back to the INI file unchanged, while the
@@ -222,6 +225,9 @@ struct CommandLine {
   std::string path;       // its directory, ready for use (empty: the start directory)
   std::string path_text;  // the directory as typed, for writing back
 };
+
+// The command that prints: the configured one, else lp.
+std::string PrintCommandOf(const Settings& settings);
 
 // A text cut to at most max characters.
 std::string Cut(std::string_view text, std::size_t max);

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_spawn.h"
 #include "platform/paths.h"
+#include "platform/print_pipe.h"
 
 extern char** environ;
 
@@ -168,19 +170,7 @@ class PosixSystem : public System {
     const std::string processor = CommandProcessor(*this);
     // The child starts with default signal handling and nothing blocked,
     // whatever the program set up for its own terminal.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGTSTP, SIGTTIN, SIGTTOU,
-                    SIGCHLD, SIGWINCH, SIGALRM, SIGUSR1, SIGUSR2}) {
-      sigaddset(&defaults, sig);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    ChildSpawnAttributes attr;
 
     // While the child runs, Ctrl-C and Ctrl-\ belong to it, as with system():
     // ignoring them here also drops any that are pending for the program.
@@ -197,8 +187,7 @@ class PosixSystem : public System {
     std::string program = processor;
     char* argv[] = {program.data(), dash_c.data(), text.data(), nullptr};
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, processor.c_str(), nullptr, &attr, argv, environ);
-    posix_spawnattr_destroy(&attr);
+    const int spawned = posix_spawnp(&pid, processor.c_str(), nullptr, attr.get(), argv, environ);
 
     int result = -1;
     if (spawned == 0) {
@@ -226,6 +215,13 @@ class PosixSystem : public System {
 
   void SetEnv(const std::string& name, const std::string& value) override {
     setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  Result<std::unique_ptr<PrintPipe>> OpenPrinter(const std::string& command) override {
+    return StartPrintCommand(command, *this, kPrintStallMs);
+  }
+  bool PrinterAvailable(const std::string& command) const override {
+    return PrintCommandAvailable(command, *this);
   }
 };
 
@@ -288,6 +284,39 @@ void FakeSystem::SetEnv(const std::string& name, const std::string& value) {
     }
   }
   env.emplace_back(name, value);
+}
+
+namespace {
+
+class FakePrintPipe : public PrintPipe {
+ public:
+  explicit FakePrintPipe(FakeSystem& system) : system_(system) {}
+  Status Write(std::span<const std::uint8_t> data) override {
+    if (!system_.printer_write_error.empty())
+      return Status::Error(system_.printer_write_error);
+    system_.printed.append(reinterpret_cast<const char*>(data.data()), data.size());
+    return Status::Ok();
+  }
+  Status Close() override {
+    ++system_.printer_closes;
+    if (!system_.printer_close_error.empty())
+      return Status::Error(system_.printer_close_error);
+    return Status::Ok();
+  }
+
+ private:
+  FakeSystem& system_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<PrintPipe>> FakeSystem::OpenPrinter(const std::string& command) {
+  print_commands.push_back(command);
+  if (!printer_present)
+    return Status::Error(CommandProgram(command) + ": not found");
+  if (!printer_open_error.empty())
+    return Status::Error(printer_open_error);
+  return std::unique_ptr<PrintPipe>(new FakePrintPipe(*this));
 }
 
 }  // namespace tessel

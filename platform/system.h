@@ -3,9 +3,13 @@
 // name, configured-path mapping. Behind an interface so tests can set them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/print_pipe.h"
+#include "platform/status.h"
 
 namespace tessel {
 
@@ -31,6 +35,10 @@ class System {
   // Sets an environment variable of this process, inherited by the children
   // RunCommand starts (PROMPT for a shell).
   virtual void SetEnv(const std::string& name, const std::string& value) = 0;
+  // The printer device: a pipe into the print command (platform/print_pipe.h).
+  virtual Result<std::unique_ptr<PrintPipe>> OpenPrinter(const std::string& command) = 0;
+  // Whether the print command's program can be found at all.
+  virtual bool PrinterAvailable(const std::string& command) const = 0;
 };
 
 // The real process environment.
@@ -48,6 +56,9 @@ class FakeSystem : public System {
     return command_status;
   }
   void SetEnv(const std::string& name, const std::string& value) override;
+  // A printer that keeps what it is given in `printed`.
+  Result<std::unique_ptr<PrintPipe>> OpenPrinter(const std::string& command) override;
+  bool PrinterAvailable(const std::string&) const override { return printer_present; }
 
   std::vector<std::pair<std::string, std::string>> env;
   std::string cwd = "/";
@@ -55,6 +66,16 @@ class FakeSystem : public System {
   std::string kernel = "Linux 6.1";
   std::vector<std::string> commands;
   int command_status = 0;
+
+  // The fake printer: the commands it was opened with, the bytes it took,
+  // and failures to give (an empty text gives none).
+  bool printer_present = true;
+  std::vector<std::string> print_commands;
+  std::string printed;
+  std::string printer_open_error;
+  std::string printer_write_error;
+  std::string printer_close_error;
+  int printer_closes = 0;
 };
 
 // Country settings from a locale's date format (nl_langinfo D_FMT), time

@@ -202,6 +202,7 @@ TEST(IniWrite, PointAndOptionalLines) {
   s.configured.taglist = "names.txt";
   s.taglist = h.Path("names.txt");
   s.printfile = "/tmp/print.out";
+  s.printcommand = "lpr -P office";
   s.domains = {};
   const auto lines = IniFileLines(s, h.clock().Now());
   auto has = [&](const std::string& line) {
@@ -213,6 +214,7 @@ TEST(IniWrite, PointAndOptionalLines) {
   EXPECT_TRUE(has("logfile  = C:\\FD\\FD.LOG"));  // as configured, never re-cased
   EXPECT_TRUE(has("taglist      = names.txt"));
   EXPECT_TRUE(has("printfile    = /tmp/print.out"));
+  EXPECT_TRUE(has("printcommand = lpr -P office"));
   for (const auto& line : lines)
     EXPECT_NE(line.rfind("domain", 0), 0u) << line;
 }

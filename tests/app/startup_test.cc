@@ -237,6 +237,32 @@ TEST(StartUp, IniOptionsReplaceTheFoundPrograms) {
   EXPECT_EQ(h.ctx().settings.externlink, "");  // replaced also by an empty value
 }
 
+TEST(StartUp, PrintCommandAndWhereAltPGoesWithoutAWordOnIt) {
+  struct Case {
+    const char* name;
+    const char* print2file_line;  // nullptr: the line is removed
+    bool printer_found;
+    bool print2file;
+  };
+  for (const Case& c : {Case{"spooler found", nullptr, true, false},
+                        Case{"no spooler: to a file", nullptr, false, true},
+                        Case{"the INI decides", "print2file = off", false, false}}) {
+    SCOPED_TRACE(c.name);
+    ProgramHarness h;
+    std::string text = h.ReadText(h.ini_path());
+    const std::size_t at = text.find("print2file");
+    text.erase(at, text.find('\n', at) + 1 - at);
+    if (c.print2file_line != nullptr)
+      text += std::string(c.print2file_line) + "\r\n";
+    text += "[options]\r\nprintcommand = lpr -P office\r\n";
+    h.WriteText(h.ini_path(), text);
+    h.system().printer_present = c.printer_found;
+    ASSERT_TRUE(h.StartUp());
+    EXPECT_EQ(h.ctx().settings.print2file, c.print2file);
+    EXPECT_EQ(h.ctx().settings.printcommand, "lpr -P office");
+  }
+}
+
 TEST(StartUp, ExitRebuildAfterMovedMessages) {
   ProgramHarness h;
   ASSERT_TRUE(h.StartUp());
