@@ -16,6 +16,7 @@
 #include "maint/move.h"
 #include "maint/names_command.h"
 #include "maint/reply_link.h"
+#include "output/print.h"
 #include "select/global_filter.h"
 #include "select/search.h"
 #include "select/tag_dialog.h"
@@ -206,7 +207,8 @@ std::vector<Command> BuildTable() {
                   "L"}}},
       {.name = "print or export",
        .keys = {kAltP},
-       .items = {{P::kFile, 8, {.make = PrintLabel}, {.make = PrintHelp}, "P"}}},
+       .items = {{P::kFile, 8, {.make = PrintLabel}, {.make = PrintHelp}, "P"}},
+       .run = PrintMessagesCommand},
       {.name = "write tagged messages",
        .keys = {kAltW},
        .items = {{P::kFile, 9, {"~W~rite tagged messages  ~Alt~-~W~"},

@@ -77,6 +77,7 @@ class MainScreen : public ListControl {
   void InitImages();
   void SetFolderCounts(const MsgInfo& info) { info_ = info; }
   MsgInfo& folder_counts() { return info_; }
+  const MsgInfo* FolderCounts() const override { return &info_; }
   // The lowest and highest message numbers of the list (numbers above 0).
   void TakeNumberRange();
   long lowest() const { return lowest_; }

@@ -15,4 +15,12 @@ Context::Context(FileSystem& fs_in, System& system_in, Clock& clock_in, Display&
   keyboard.set_on_break([this] { FatalError(*this, "Control-Break was pressed"); });
 }
 
+ValidDateRange ValidDatesOf(const Context& ctx) {
+  if (ctx.list_control != nullptr) {
+    if (auto range = ctx.list_control->ValidDates())
+      return {range->first, range->second};
+  }
+  return {DayNumberOf(1991, 1, 1), ctx.today};
+}
+
 }  // namespace tessel

@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "core/tag_criteria.h"
 #include "msgbase/header_file.h"
+#include "msgbase/header_tests.h"
 #include "msgbase/msg_list.h"
 #include "msgbase/records.h"
 #include "platform/clock.h"
@@ -125,5 +126,9 @@ struct Context {
   bool monochrome() const { return screen.monochrome(); }
   const ColourScheme& colours() const { return screen.colours(); }
 };
+
+// The valid posting-date range of the questionable-date test: as the list's
+// date range dialog left it, else 1 January 1991 to the system date.
+ValidDateRange ValidDatesOf(const Context& ctx);
 
 }  // namespace tessel

@@ -47,6 +47,9 @@ class ListControl {
   // Writes a message number right-aligned in 5 columns at column 66 of
   // row 25 while a scan runs.
   virtual void ShowScanNumber(long /*msgnum*/) {}
+  // The folder counters of the base as the list keeps them (MSGINFO.BBS
+  // as read at the start and after a rebuild); nullptr when there are none.
+  virtual const MsgInfo* FolderCounts() const { return nullptr; }
   // Runs the main screen's command of a key; an Alt key runs its command
   // whatever the shortcuts setting (the header screen passes its program,
   // statistics and external program keys on this way). Returns the key the

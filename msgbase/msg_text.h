@@ -61,6 +61,11 @@ class TextFile {
 
   // Whole blocks in the file (a short tail is not a block).
   std::uint32_t block_count() const { return block_count_; }
+  // Whether the header's first text block lies inside the file; a text of
+  // no blocks needs none.
+  bool FirstBlockReachable(const MsgHdr& header) const {
+    return header.numblocks == 0 || header.startblock < block_count_;
+  }
   // Fails for a block at or past the end of the file or on a read error.
   Result<MsgTxtBlock> ReadBlock(std::uint32_t block);
   // The blocks of a header's run, read with one call when the file allows:
@@ -143,6 +148,8 @@ AddressTexts HeaderAddressTexts(FileSystem& fs, const std::string& base_dir, std
 // The same for a header already found (by a number -> record map).
 AddressTexts HeaderAddressTextsFor(FileSystem& fs, const std::string& base_dir,
                                    const MsgHdr& header);
+// The same from the text of the header's first block, already read.
+AddressTexts AddressTextsOf(const MsgHdr& header, std::string_view first_block);
 
 // Sum of the sizes of the base directory's MSG*.BBS files.
 std::uint32_t MessageBaseSize(FileSystem& fs, const std::string& base_dir);

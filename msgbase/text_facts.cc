@@ -245,29 +245,32 @@ std::string PointAfter(std::string_view text, std::string_view marker) {
 
 }  // namespace
 
-AddressTexts HeaderAddressTextsFor(FileSystem& fs, const std::string& base_dir, const MsgHdr& h) {
+AddressTexts AddressTextsOf(const MsgHdr& h, std::string_view first_block) {
   AddressTexts out;
   out.origin = AddressText(h.origzone, h.orignet, h.orignode);
   out.destination = AddressText(h.destzone, h.destnet, h.destnode);
-  if (h.numblocks == 0) {
-    return out;
-  }
-  auto file = TextFile::Open(fs, base_dir);
-  if (!file) {
-    return out;
-  }
-  auto block = file.value()->ReadBlock(h.startblock);
-  if (!block) {
-    return out;
-  }
-  const std::string_view text = block->Text();
-  if (const std::string to = PointAfter(text, kToptKludge); !to.empty()) {
+  if (const std::string to = PointAfter(first_block, kToptKludge); !to.empty()) {
     out.destination += "." + to;
   }
-  if (const std::string from = PointAfter(text, kFmptKludge); !from.empty()) {
+  if (const std::string from = PointAfter(first_block, kFmptKludge); !from.empty()) {
     out.origin += "." + from;
   }
   return out;
+}
+
+AddressTexts HeaderAddressTextsFor(FileSystem& fs, const std::string& base_dir, const MsgHdr& h) {
+  if (h.numblocks == 0) {
+    return AddressTextsOf(h, {});
+  }
+  auto file = TextFile::Open(fs, base_dir);
+  if (!file) {
+    return AddressTextsOf(h, {});
+  }
+  auto block = file.value()->ReadBlock(h.startblock);
+  if (!block) {
+    return AddressTextsOf(h, {});
+  }
+  return AddressTextsOf(h, block->Text());
 }
 
 AddressTexts HeaderAddressTexts(FileSystem& fs, const std::string& base_dir, std::int16_t msgnum) {

@@ -46,12 +46,6 @@ bool SkipsEndPause(const KeyRead& key) {
          IsExtended(key, key::kRight);
 }
 
-// The first block of a text lies inside the file; a text of no blocks
-// needs none.
-bool FirstBlockReachable(const TextFile& text, const MsgHdr& header) {
-  return header.numblocks == 0 || header.startblock < text.block_count();
-}
-
 class Viewer {
  public:
   Viewer(Context& ctx, bool from_list, std::unique_ptr<TextFile> text)
@@ -65,7 +59,6 @@ class Viewer {
  private:
   enum class Step { kLeave, kGoOn };
 
-  ValidDateRange ValidDates() const;
   NodeId InitialNode() const;
   // Shows the current message; the last key read.
   KeyRead ShowCurrent();
@@ -97,14 +90,6 @@ class Viewer {
   std::optional<BlockRun> opened_run_;
 };
 
-ValidDateRange Viewer::ValidDates() const {
-  if (ctx_.list_control != nullptr) {
-    if (auto range = ctx_.list_control->ValidDates())
-      return {range->first, range->second};
-  }
-  return {DayNumberOf(1991, 1, 1), ctx_.today};
-}
-
 NodeId Viewer::InitialNode() const {
   const MsgList& list = ctx_.list;
   const NodeId current = list.current();
@@ -114,7 +99,7 @@ NodeId Viewer::InitialNode() const {
 }
 
 void Viewer::Run() {
-  if (!FirstBlockReachable(*text_, ctx_.current_header)) {
+  if (!text_->FirstBlockReachable(ctx_.current_header)) {
     ReportFailure(kCannotLocateText);
     return;
   }
@@ -155,7 +140,7 @@ void Viewer::FillImage(const BlockRun& run) {
 
 KeyRead Viewer::ShowCurrent() {
   const MsgHdr& header = ctx_.current_header;
-  DrawHeaderBlock(ctx_, header, ValidDates());
+  DrawHeaderBlock(ctx_, header, ValidDatesOf(ctx_));
   ScreenBuffer back = ctx_.screen.live();
   TextPainter painter(back, ctx_.colours().ViewerColour, ctx_.colours().ViewerDimColour);
   painter.NewPage();
@@ -299,7 +284,7 @@ Viewer::Step Viewer::GotoNode(NodeId node) {
   Result<MsgHdr> header = ctx_.header_file->Read(ctx_.list[node].recno);
   if (!header)
     return Step::kGoOn;
-  if (!FirstBlockReachable(*text_, *header)) {
+  if (!text_->FirstBlockReachable(*header)) {
     ReportFailure(kCannotLocateText);
     return Step::kLeave;
   }

@@ -1,38 +1,11 @@
 #include "viewer_fixture.h"
 
-#include <fstream>
 #include <random>
 
 #include "msgbase/header_file.h"
 #include "view/viewer.h"
 
 namespace tessel::testing_view {
-namespace {
-
-void WriteFile(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-}  // namespace
-
-MsgTxtBlockBytes Block(std::string_view text) {
-  MsgTxtBlockBytes b{};
-  const std::size_t n = std::min<std::size_t>(text.size(), txt::kTextMax);
-  b[0] = static_cast<std::uint8_t>(n);
-  for (std::size_t i = 0; i < n; ++i)
-    b[1 + i] = static_cast<std::uint8_t>(text[i]);
-  return b;
-}
-
-std::vector<MsgTxtBlockBytes> Blocks(std::string_view text) {
-  std::vector<MsgTxtBlockBytes> out;
-  for (std::size_t at = 0; at < text.size(); at += txt::kTextMax) {
-    out.push_back(Block(text.substr(at, txt::kTextMax)));
-  }
-  return out;
-}
 
 MsgHdr PlainHeader(std::int16_t msgnum) {
   MsgHdr h;
@@ -77,18 +50,8 @@ ViewerTest::~ViewerTest() {
 }
 
 void ViewerTest::WriteRawHeaders(const std::vector<MsgHdrBytes>& headers) {
-  std::vector<std::uint8_t> bytes;
-  std::vector<MsgNode> nodes;
-  for (std::size_t i = 0; i < headers.size(); ++i) {
-    bytes.insert(bytes.end(), headers[i].begin(), headers[i].end());
-    MsgNode node;
-    node.msgnum = static_cast<std::int16_t>(headers[i][0] | (headers[i][1] << 8));
-    node.board = headers[i][hdr::kBoard];
-    node.recno = static_cast<std::uint32_t>(i);
-    nodes.push_back(node);
-  }
-  WriteFile(dir_ / "MSGHDR.BBS", bytes);
-  ctx_->list.BuildInOrder(std::move(nodes));
+  small_base::WriteHeaderRecords(dir_.string(), headers);
+  ctx_->list.BuildInOrder(small_base::NodesOfRecords(headers));
   ctx_->list.set_count(static_cast<std::int32_t>(headers.size()));
   ctx_->list.set_current(ctx_->list.first());
   ctx_->header_file = std::make_unique<HeaderFile>(fs_, HeaderFilePath(fs_, dir_.string()));
@@ -98,20 +61,10 @@ void ViewerTest::WriteRawHeaders(const std::vector<MsgHdrBytes>& headers) {
 }
 
 void ViewerTest::WriteBase(std::vector<TestMessage> messages) {
-  std::vector<std::uint8_t> text;
+  small_base::WriteSmallBase(dir_.string(), messages);
   std::vector<MsgHdrBytes> headers;
-  std::uint32_t block = 0;
-  for (TestMessage& m : messages) {
-    if (!m.keep_links) {
-      m.header.startblock = static_cast<std::uint16_t>(block);
-      m.header.numblocks = static_cast<std::uint16_t>(m.blocks.size());
-    }
-    for (const MsgTxtBlockBytes& b : m.blocks)
-      text.insert(text.end(), b.begin(), b.end());
-    block += static_cast<std::uint32_t>(m.blocks.size());
+  for (const TestMessage& m : messages)
     headers.push_back(EncodeMsgHdr(m.header));
-  }
-  WriteFile(dir_ / "MSGTXT.BBS", text);
   messages_ = std::move(messages);
   WriteRawHeaders(headers);
 }

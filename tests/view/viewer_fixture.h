@@ -16,68 +16,20 @@
 #include "platform/fake_files.h"
 #include "platform/headless.h"
 #include "platform/system.h"
+#include "tests/support/command_doubles.h"
+#include "tests/support/small_base.h"
 
 namespace tessel::testing_view {
 
-// One message of the fixture base: its header and the raw 256-byte blocks of
-// its text. startblock and numblocks are filled in by WriteBase unless
-// keep_links is set.
-struct TestMessage {
-  MsgHdr header;
-  std::vector<MsgTxtBlockBytes> blocks;
-  bool keep_links = false;
-};
+using small_base::Block;
+using small_base::Blocks;
+using small_base::TestMessage;
 
-// A block holding text (at most 255 bytes) and zero bytes behind it.
-MsgTxtBlockBytes Block(std::string_view text);
-// Splits a text into full blocks of 255 bytes.
-std::vector<MsgTxtBlockBytes> Blocks(std::string_view text);
 // A plain header: number, folder 2, "Joe Sender" to "Ann Reader".
 MsgHdr PlainHeader(std::int16_t msgnum);
 
-// The list's side of the viewer, recording what it was asked.
-class FakeList : public ListControl {
- public:
-  std::optional<long> PromptMessageNumber(std::string_view typed) override {
-    prompts.emplace_back(typed);
-    return prompt_answer;
-  }
-  bool LocateMessage(long msgnum) override {
-    located.push_back(msgnum);
-    return true;
-  }
-  void RedrawPage() override {}
-  const ScreenBuffer& MainImage() const override { return main_image; }
-
-  std::vector<std::string> prompts;
-  std::optional<long> prompt_answer;
-  std::vector<long> located;
-  ScreenBuffer main_image;
-};
-
-// The headless display that also keeps the message line of every image it
-// was given, so texts shown for a moment can be checked.
-class RecordingDisplay : public HeadlessDisplay {
- public:
-  void Present(const ScreenBuffer& screen) override {
-    HeadlessDisplay::Present(screen);
-    const std::string line = screen.RowText(kScreenRows);
-    if (lines.empty() || lines.back() != line)
-      lines.push_back(line);
-  }
-  // True when some presented message line held text.
-  bool Showed(std::string_view text) const {
-    for (const std::string& line : lines) {
-      if (line.find(text) != std::string::npos)
-        return true;
-    }
-    return false;
-  }
-  bool Monochrome() const override { return monochrome; }
-
-  std::vector<std::string> lines;
-  bool monochrome = false;
-};
+using doubles::FakeList;
+using doubles::RecordingDisplay;
 
 class ViewerTest : public ::testing::Test {
  protected:

@@ -1,0 +1,93 @@
+// How a message looks on paper: the short header block and the text, for
+// the printer (margins, page ends, word wrap, control strings), for a plain
+// text file, and for a Sprint document with its own commands, prologue and
+// index epilogue. Pure: bytes go into a string the caller sends on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "msgbase/header_tests.h"
+#include "msgbase/msg_text.h"
+#include "msgbase/records.h"
+#include "platform/system.h"
+
+namespace tessel {
+
+using TranslationTable = std::array<std::uint8_t, 256>;
+
+// The printable width of every file.
+inline constexpr int kFilePrintableWidth = 74;
+
+// One print run's way of writing.
+struct PrintSetup {
+  bool printer = false;  // PRN; else a file
+  bool sprint = false;   // a Sprint document (never for the printer)
+  bool reply_linked = true;
+  int printable_lines = 58;  // page ends (printer only)
+  int printable_width = kFilePrintableWidth;
+  int left_margin = 0;  // blanks in front of every line (printer only)
+  int top_margin = 0;   // empty lines above every message and page
+  bool suppress_kludges = false;
+  // The character table in use for text bytes; nullptr: bytes unchanged.
+  const TranslationTable* translation = nullptr;
+  // The printer's control strings (empty for files).
+  std::string names_on, names_off, flags_on, flags_off;
+  bool hex = false;  // reply-link numbers in hexadecimal
+  CountryInfo country;
+  ValidDateRange valid;
+};
+
+class MessageWriter {
+ public:
+  MessageWriter(const PrintSetup& setup, std::string& out) : setup_(setup), out_(out) {}
+
+  // Written once at the start of a Sprint document.
+  void SprintPrologue();
+  // Written at the end of a Sprint document of more than one message.
+  void SprintEpilogue();
+  // One message: the header block and the text. folder_name is the name of
+  // the header's folder, addresses the netmail address texts.
+  void WriteMessage(const MsgHdr& header, std::string_view folder_name,
+                    const AddressTexts& addresses, std::string_view text);
+
+ private:
+  void Put(std::string_view bytes) { out_.append(bytes); }
+  void Put(char byte) { out_.push_back(byte); }
+  void Margin();
+  // Ends a header line; the page is not looked at.
+  void HeaderLineEnd();
+  // Ends a text line, with the page end of the printer.
+  void TextLineEnd();
+  char Translated(std::uint8_t byte) const;
+
+  void PlainHeader(const MsgHdr& header, std::string_view folder_name,
+                   const AddressTexts& addresses);
+  void SprintHeader(const MsgHdr& header, std::string_view folder_name,
+                    const AddressTexts& addresses);
+  void PlainText(std::string_view text);
+  void SprintText(std::string_view text);
+  // "#", number, blanks to the ninth character, the posting date and the
+  // questionable-date mark.
+  std::string NumberAndDate(const MsgHdr& header) const;
+  // The normalised name and the netmail address in parentheses.
+  std::string NameNotes(const MsgHdr& header, const std::string& name,
+                        const std::string& address) const;
+
+  const PrintSetup& setup_;
+  std::string& out_;
+  int lines_ = 0;
+};
+
+// The label and the text of a header's subject line: "File(s): " and the
+// file names as they stand for a netmail with attached files (they are
+// paths), else "Subject: " and the subject without its reply junk.
+struct SubjectLine {
+  std::string_view label;
+  std::string text;
+};
+SubjectLine SubjectLineOf(const MsgHdr& header);
+
+}  // namespace tessel
