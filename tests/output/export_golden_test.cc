@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenCase{"plain_suppressed.txt", "report.txt", true},
                       GoldenCase{"sprint.spr", "report.spr", false},
                       GoldenCase{"sprint_suppressed.spr", "report.spr", true}),
-    [](const ::testing::TestParamInfo<GoldenCase>& info) {
-      std::string name = info.param.golden;
+    [](const ::testing::TestParamInfo<GoldenCase>& param) {
+      std::string name = param.param.golden;
       return name.substr(0, name.find('.'));
     });
 
