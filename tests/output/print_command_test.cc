@@ -187,7 +187,7 @@ TEST_F(PrintCommandTest, ReplyChainsPrintInARowAndEndAtAnUntaggedLink) {
   for (const Case& c : {Case{{0, 1, 2, 3}, {10, 12, 15, 11}}, Case{{0, 1, 3}, {10, 11, 15}}}) {
     WriteBase(messages);
     for (int r : c.tagged)
-      ctx().list[r].tag = 1;
+      ctx().list.SetTag(r, true);
     ExportPlain("chain.txt");
     EXPECT_EQ(NumbersIn(FileText("chain.txt")), c.printed);
     EXPECT_EQ(ctx().list.CountTags(), 0);

@@ -70,7 +70,7 @@ void PrintTest::WriteBase(std::vector<TestMessage> messages) {
 
 void PrintTest::Tag(std::initializer_list<int> records) {
   for (int r : records)
-    ctx_->list[r].tag = 1;
+    ctx_->list.SetTag(r, true);
 }
 
 void PrintTest::Print() {
