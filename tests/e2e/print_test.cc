@@ -96,13 +96,18 @@ TEST_F(PrintTest, PrintWithoutASpoolerSaysSoAndGoesOn) {
   MakeBase();
   const std::string empty_bin = dir() + "/bin";
   std::filesystem::create_directories(empty_bin);
-  auto shell = StartOnBase(80, 25, "PATH=" + QuoteForShell(empty_bin));
+  auto shell = StartShell(80, 25);
+  NoteTerminalSettings(*shell);
+  Run(*shell, TesselLine("TESSEL_INI=" + QuoteForShell(ini()) + " PATH=" +
+                             QuoteForShell(empty_bin),
+                         "-log"));
+  ASSERT_TRUE(shell->WaitFor("F10 Menu")) << shell->Dump();
   shell->SendKeys("C-p");  // Alt-P goes to the printer
   shell->SendKeys("M-p");
   ASSERT_TRUE(shell->WaitFor("[Page layout]")) << shell->Dump();
   shell->SendKeys("n");
-  ASSERT_TRUE(shell->WaitFor("Unable to access the printer.  lp: not found")) << shell->Dump();
-  shell->SendKeys("Space");
+  // The message stands for five seconds, then the list is back.
+  ASSERT_TRUE(shell->WaitGone("[Page layout]")) << shell->Dump();
   ASSERT_TRUE(shell->WaitFor("F10 Menu")) << shell->Dump();
 
   shell->SendKeys("M-x");
@@ -110,6 +115,9 @@ TEST_F(PrintTest, PrintWithoutASpoolerSaysSoAndGoesOn) {
   shell->SendKeys("n");
   ASSERT_TRUE(shell->WaitFor("Bye, Tessel.")) << shell->Dump();
   ExpectShellRestored(*shell);
+  const std::string log = ReadWholeFile(base_dir() + "/tessel.log");
+  EXPECT_NE(log.find("Printer: lp: not found"), std::string::npos) << log;
+  EXPECT_EQ(log.find("printed"), std::string::npos) << log;
 }
 
 }  // namespace
