@@ -151,7 +151,8 @@ AddressTexts HeaderAddressTextsFor(FileSystem& fs, const std::string& base_dir,
 // The same from the text of the header's first block, already read.
 AddressTexts AddressTextsOf(const MsgHdr& header, std::string_view first_block);
 
-// Sum of the sizes of the base directory's MSG*.BBS files.
-std::uint32_t MessageBaseSize(FileSystem& fs, const std::string& base_dir);
+// Sum of the sizes of the base directory's MSG*.BBS files; 64 bits, so a
+// base past 4 GB is shown as it is, not as a wrapped or capped size.
+std::uint64_t MessageBaseSize(FileSystem& fs, const std::string& base_dir);
 
 }  // namespace tessel

@@ -301,14 +301,14 @@ AddressTexts HeaderAddressTexts(FileSystem& fs, const std::string& base_dir, std
   }
 }
 
-std::uint32_t MessageBaseSize(FileSystem& fs, const std::string& base_dir) {
+std::uint64_t MessageBaseSize(FileSystem& fs, const std::string& base_dir) {
   std::uint64_t total = 0;
   for (const DirEntry& e : ListMatching(fs, base_dir, "MSG*.BBS")) {
     if (!e.directory) {
       total += e.size;
     }
   }
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(total, 0xFFFFFFFFu));
+  return total;
 }
 
 }  // namespace tessel
