@@ -47,7 +47,9 @@ void CheckSystemDate(Context& ctx) {
   const LocalDateTime now = ctx.clock.Now();
   ctx.today = DayNumberOf(now.year, now.month, now.day);
   if (ctx.today < kCompilationDay) {
-    throw RunEnded{"Please try to set your system's date right."};
+    RunEnded early;
+    early.early_text = "Please try to set your system's date right.";
+    throw early;
   }
 }
 

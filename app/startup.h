@@ -9,10 +9,6 @@ namespace tessel {
 
 struct Context;
 
-// The compilation date as a day number (19 October 1991): a system date
-// before it is refused.
-inline constexpr int kCompilationDay = 33163;
-
 // Runs the start-up steps up to the main loop: date check, environment,
 // external programs, command line, desktop, help screen, configuration,
 // base directory, names list, presets, loading the list, the log start and

@@ -8,6 +8,8 @@
 #include "browser/list_commands.h"
 #include "browser/menu.h"
 #include "core/context.h"
+#include "host/external_programs.h"
+#include "host/program_info.h"
 #include "maint/delete.h"
 #include "maint/duplicates.h"
 #include "maint/header_cleanup.h"
@@ -190,21 +192,25 @@ std::vector<Command> BuildTable() {
       {.name = "external editor",
        .keys = {kAltB},
        .needs = kNeedsProcessor | kNeedsEditor,
-       .items = {{P::kFile, 3, {.make = EditorLabel}, {.make = EditorHelp}, "BF"}}},
+       .items = {{P::kFile, 3, {.make = EditorLabel}, {.make = EditorHelp}, "BF"}},
+       .run = EditorCommand},
       {.name = "one DOS command",
        .keys = {kAltD},
        .needs = kNeedsProcessor,
        .items = {{P::kFile, 4, {"Execute ~D~OS command    ~Alt~-~D~"}, {.make = DosCommandHelp},
-                  "D"}}},
+                  "D"}},
+       .run = DosCommandCommand},
       {.name = "shell to DOS",
        .keys = {kAltZ},
        .needs = kNeedsProcessor,
-       .items = {{P::kFile, 5, {"S~h~ell to DOS           ~Alt~-~Z~"}, {.make = ShellHelp}, "H"}}},
+       .items = {{P::kFile, 5, {"S~h~ell to DOS           ~Alt~-~Z~"}, {.make = ShellHelp}, "H"}},
+       .run = ShellCommand},
       {.name = "external reply-linking",
        .keys = {kAltL},
        .needs = kNeedsProcessor | kNeedsReadWrite | kNeedsReplyLinker,
        .items = {{P::kFile, 7, {"Complete reply-~l~ink    ~Alt~-~L~"}, {.make = ReplyLinkHelp},
-                  "L"}}},
+                  "L"}},
+       .run = ReplyLinkerCommand},
       {.name = "print or export",
        .keys = {kAltP},
        .items = {{P::kFile, 8, {.make = PrintLabel}, {.make = PrintHelp}, "P"}},
@@ -411,7 +417,9 @@ std::vector<Command> BuildTable() {
       {.name = "program information",
        .keys = {kAltI},
        .items = {{P::kMisc, 7, {"Program ~i~nformation           ~Alt~-~I~"},
-                  {"Display program information, RAM, harddisk and message base status"}, "I"}}},
+                  {"Display program information, RAM, harddisk and message base status"}, "I"}},
+       .run = ProgramInfoCommand,
+       .bar_stays = true},
       {.name = "folder statistics",
        .keys = {kAltS},
        .shortcut_menu = P::kSearch,

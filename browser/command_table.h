@@ -72,6 +72,9 @@ struct Command {
   CommandFn run = nullptr;
   // The loop ends after this command.
   bool ends_loop = false;
+  // The highlight bar stays on while it runs (a screen shown over the list
+  // that names the highlighted message's place).
+  bool bar_stays = false;
 };
 
 // The state the needs are checked against.

@@ -134,8 +134,11 @@ KeyCode MainLoop::Turn() {
     }
     if (!keys.Has(command_))
       command_ = 0;
-    page_.SetBar(false);
   }
+  // Off for the commands, which draw over the list; on for the few whose
+  // screen leaves the list's place in view.
+  const Command* to_run = FindCommand(command_);
+  page_.SetBar(to_run != nullptr && to_run->bar_stays);
   pending_ = false;
   ctx_.keyboard.FlushKeyboard();
   const KeyCode command = command_;

@@ -49,6 +49,7 @@ class MainScreen : public ListControl {
   // ListControl.
   std::optional<long> PromptMessageNumber(std::string_view typed) override;
   bool LocateMessage(long msgnum) override;
+  void LocateOrComplain(long msgnum) override;
   void RedrawPage() override;
   const ScreenBuffer& MainImage() const override { return main_; }
   std::optional<std::pair<DayNumber, DayNumber>> ValidDates() const override {

@@ -240,10 +240,13 @@ std::optional<long> MainScreen::PromptMessageNumber(std::string_view typed) {
 
 void MainScreen::LocateCommand(char first_digit) {
   const long number = AskMessageNumber(first_digit);
-  if (number == 0)
-    return;
-  if (!LocateMessage(number))
-    Complain("Unable to locate message #" + std::to_string(number));
+  if (number != 0)
+    LocateOrComplain(number);
+}
+
+void MainScreen::LocateOrComplain(long msgnum) {
+  if (!LocateMessage(msgnum))
+    Complain("Unable to locate message #" + std::to_string(msgnum));
 }
 
 void MainScreen::FollowReply(bool next) {

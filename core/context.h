@@ -36,6 +36,9 @@ namespace tessel {
 class NamesList;
 
 inline constexpr std::string_view kProgramTitle = "Tessel [2.25]";
+// The compilation date as a day number (19 October 1991): the information
+// screen shows it, and start-up refuses a system date before it.
+inline constexpr DayNumber kCompilationDay = 33163;
 
 struct Context {
   // The seams must outlive the context. The keyboard's Control-Break hook

@@ -33,6 +33,9 @@ class ListControl {
   virtual bool LocateMessage(long msgnum) = 0;
   // Redraws the current page into the main-screen image and the screen.
   virtual void RedrawPage() = 0;
+  // LocateMessage, or the locate command's "Unable to locate message #"
+  // message when the number is not in the list (the list stays).
+  virtual void LocateOrComplain(long /*msgnum*/) {}
   // The main-screen image: the list page with rows 1 and 25.
   virtual const ScreenBuffer& MainImage() const = 0;
   // The valid posting-date range (first, last) of the questionable-date

@@ -2,7 +2,9 @@
 // headless display of the tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/screen_buffer.h"
 
@@ -31,6 +33,13 @@ class Display {
   // takes it over again.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // While suspended, on the terminal's own screen below what the shell
+  // shows: text (code page 437; "\n" ends a line) in the colours of attr,
+  // then the cursor moved back `back` columns.
+  virtual void WriteSuspended(std::string_view text, std::uint8_t attr, int back = 0) = 0;
+  // While suspended: the line the cursor is on cleared, the cursor at its
+  // start.
+  virtual void ClearSuspendedLine() = 0;
 };
 
 }  // namespace tessel

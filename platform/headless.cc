@@ -207,4 +207,12 @@ void ScriptedInput::Flush() {
   typed_.clear();
 }
 
+void ScriptedInput::ReadKeySuspended() {
+  if (gone_)
+    return;
+  while (!TakeKey())
+    Wait(-1);
+  ++suspended_keys_;
+}
+
 }  // namespace tessel

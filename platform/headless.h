@@ -32,8 +32,20 @@ class HeadlessDisplay : public Display {
   }
   void Sound(SoundEffect effect) override { sounds_.emplace_back(SoundName(effect)); }
   bool Monochrome() const override { return monochrome_; }
-  void Suspend() override { suspended_ = true; }
+  void Suspend() override {
+    suspended_ = true;
+    ++suspensions_;
+  }
   void Resume() override { suspended_ = false; }
+  // The transcript keeps the texts as written, "<back N>" for a cursor
+  // moved back and "<clear>" for a cleared line.
+  void WriteSuspended(std::string_view text, std::uint8_t attr, int back = 0) override {
+    suspended_text_ += text;
+    suspended_attrs_.emplace_back(std::string(text), attr);
+    if (back > 0)
+      suspended_text_ += "<back " + std::to_string(back) + ">";
+  }
+  void ClearSuspendedLine() override { suspended_text_ += "<clear>"; }
 
   const ScreenBuffer& image() const { return image_; }
   // Text of count cells of a row of the presented image, from col.
@@ -52,6 +64,12 @@ class HeadlessDisplay : public Display {
   int cursor_col() const { return cursor_col_; }
   int cursor_row() const { return cursor_row_; }
   bool suspended() const { return suspended_; }
+  int suspensions() const { return suspensions_; }
+  const std::string& suspended_text() const { return suspended_text_; }
+  // Each text written while suspended with its attribute.
+  const std::vector<std::pair<std::string, std::uint8_t>>& suspended_attrs() const {
+    return suspended_attrs_;
+  }
 
  private:
   bool monochrome_;
@@ -62,6 +80,9 @@ class HeadlessDisplay : public Display {
   int cursor_col_ = 1;
   int cursor_row_ = 1;
   bool suspended_ = false;
+  int suspensions_ = 0;
+  std::string suspended_text_;
+  std::vector<std::pair<std::string, std::uint8_t>> suspended_attrs_;
 };
 
 // Thrown when the program waits without limit for input the script does not
@@ -124,6 +145,9 @@ class ScriptedInput : public InputSource {
     return Then([this] { break_ = true; });
   }
   bool TerminalGone() override { return gone_; }
+  // Takes the next scripted key, as the terminal would read it.
+  void ReadKeySuspended() override;
+  int suspended_keys() const { return suspended_keys_; }
   // Scripts a hang-up: from the next wait on, the terminal is gone and a
   // break is reported.
   ScriptedInput& HangUp() {
@@ -166,6 +190,7 @@ class ScriptedInput : public InputSource {
   int discarded_ = 0;
   bool break_ = false;
   bool gone_ = false;
+  int suspended_keys_ = 0;
 };
 
 }  // namespace tessel

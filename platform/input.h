@@ -56,6 +56,11 @@ class InputSource {
   // The terminal went away (hung up, its input ended): nobody can see the
   // screen or type any more, so pauses meant for the reader are pointless.
   virtual bool TerminalGone() { return false; }
+
+  // While the display is suspended (a child program's screen still shown):
+  // waits for one key, read without echo, and discards it. Returns at once
+  // when the terminal is gone.
+  virtual void ReadKeySuspended() = 0;
 };
 
 }  // namespace tessel

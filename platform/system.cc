@@ -8,12 +8,15 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -186,6 +189,9 @@ class PosixSystem : public System {
     std::string text = command;
     std::string program = processor;
     char* argv[] = {program.data(), dash_c.data(), text.data(), nullptr};
+    // No command: the processor itself, for the operator to type into.
+    if (command.empty())
+      argv[1] = nullptr;
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, processor.c_str(), nullptr, attr.get(), argv, environ);
 
@@ -222,6 +228,62 @@ class PosixSystem : public System {
   }
   bool PrinterAvailable(const std::string& command) const override {
     return PrintCommandAvailable(command, *this);
+  }
+
+  MemoryFigures Memory() const override {
+    MemoryFigures m;
+    const long page = sysconf(_SC_PAGESIZE);
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    if (page > 0 && pages > 0)
+      m.total_kb = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page) / 1024;
+    m.available_kb = MemInfoKb("MemAvailable:");
+    if (!m.available_kb) {
+      const long free_pages = sysconf(_SC_AVPHYS_PAGES);
+      if (page > 0 && free_pages > 0) {
+        m.available_kb =
+            static_cast<std::uint64_t>(free_pages) * static_cast<std::uint64_t>(page) / 1024;
+      }
+    }
+    std::uint64_t size_pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      unsigned long long size = 0, resident = 0;
+      if (std::fscanf(statm, "%llu %llu", &size, &resident) == 2 && page > 0) {
+        size_pages = size;
+        m.virtual_kb = size * static_cast<std::uint64_t>(page) / 1024;
+        m.resident_kb = resident * static_cast<std::uint64_t>(page) / 1024;
+      }
+      std::fclose(statm);
+    }
+    // A limit on the address space caps what can still be taken.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && page > 0) {
+      const std::uint64_t used = size_pages * static_cast<std::uint64_t>(page);
+      const std::uint64_t room = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+      if (!m.available_kb || room / 1024 < *m.available_kb)
+        m.available_kb = room / 1024;
+    }
+    return m;
+  }
+
+ private:
+  // A "Name: value kB" line of /proc/meminfo.
+  static std::optional<std::uint64_t> MemInfoKb(const char* name) {
+    FILE* info = std::fopen("/proc/meminfo", "r");
+    if (info == nullptr)
+      return std::nullopt;
+    std::optional<std::uint64_t> value;
+    char line[256];
+    const std::size_t length = std::strlen(name);
+    while (std::fgets(line, sizeof line, info) != nullptr) {
+      if (std::strncmp(line, name, length) == 0) {
+        unsigned long long kb = 0;
+        if (std::sscanf(line + length, "%llu", &kb) == 1)
+          value = kb;
+        break;
+      }
+    }
+    std::fclose(info);
+    return value;
   }
 };
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,15 @@ struct CountryInfo {
   int country_code = 1;  // 49 selects the German key help
 };
 
+// Memory as the system reports it, in kilobytes; nullopt where it cannot
+// tell.
+struct MemoryFigures {
+  std::optional<std::uint64_t> total_kb;      // physical memory
+  std::optional<std::uint64_t> available_kb;  // what the program could still take
+  std::optional<std::uint64_t> resident_kb;   // the program's own, in memory
+  std::optional<std::uint64_t> virtual_kb;    // the program's own address space
+};
+
 class System {
  public:
   virtual ~System() = default;
@@ -29,9 +40,12 @@ class System {
   virtual CountryInfo Country() const = 0;
   // Kernel name and release, where the DOS version would be shown.
   virtual std::string KernelName() const = 0;
-  // Runs a command through the command processor with the terminal in its
-  // normal mode; the exit status, or -1 when it could not start.
+  // Runs a command through the command processor (processor -c command)
+  // with the terminal in its normal mode; an empty command starts the
+  // processor itself, an interactive shell. The exit status, or -1 when it
+  // could not start.
   virtual int RunCommand(const std::string& command) = 0;
+  virtual MemoryFigures Memory() const = 0;
   // Sets an environment variable of this process, inherited by the children
   // RunCommand starts (PROMPT for a shell).
   virtual void SetEnv(const std::string& name, const std::string& value) = 0;
@@ -53,14 +67,18 @@ class FakeSystem : public System {
   std::string KernelName() const override { return kernel; }
   int RunCommand(const std::string& command) override {
     commands.push_back(command);
+    if (on_command)
+      on_command(command);
     return command_status;
   }
   void SetEnv(const std::string& name, const std::string& value) override;
   // A printer that keeps what it is given in `printed`.
   Result<std::unique_ptr<PrintPipe>> OpenPrinter(const std::string& command) override;
   bool PrinterAvailable(const std::string&) const override { return printer_present; }
+  MemoryFigures Memory() const override { return memory; }
 
   std::vector<std::pair<std::string, std::string>> env;
+  MemoryFigures memory;
   std::string cwd = "/";
   CountryInfo country;
   std::string kernel = "Linux 6.1";
@@ -76,6 +94,8 @@ class FakeSystem : public System {
   std::string printer_write_error;
   std::string printer_close_error;
   int printer_closes = 0;
+  // What the child does (writes files, as an editor would), when set.
+  std::function<void(const std::string&)> on_command;
 };
 
 // Country settings from a locale's date format (nl_langinfo D_FMT), time

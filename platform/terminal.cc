@@ -1,5 +1,7 @@
 #include "platform/terminal.h"
 
+#include "platform/cp437.h"
+
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -205,6 +207,10 @@ void CursesTerminal::Close() {
 
 void CursesTerminal::WriteRaw(std::string_view bytes) {
   doupdate();  // ncurses sends what it holds first
+  WriteDirect(bytes);
+}
+
+void CursesTerminal::WriteDirect(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(out_fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR)
@@ -248,6 +254,46 @@ void CursesTerminal::Resume() {
     WriteRaw(block_cursor_);
   input_->Reset();
   CheckSize(true);
+}
+
+void CursesTerminal::WriteSuspended(std::string_view text, std::uint8_t attr, int back) {
+  if (!suspended_)
+    return;
+  const CellStyle style = StyleOf(attr, depth_);
+  std::string sgr = "\x1b[0";
+  if (depth_ != ColourDepth::kNone) {
+    sgr += ";" + std::to_string(style.fg < 8 ? 30 + style.fg : 90 + style.fg - 8);
+    sgr += ";" + std::to_string(40 + style.bg);
+  }
+  for (const auto& [on, code] : {std::pair{style.bold, ";1"}, std::pair{style.dim, ";2"},
+                                 std::pair{style.underline, ";4"}, std::pair{style.blink, ";5"},
+                                 std::pair{style.reverse, ";7"}}) {
+    if (on)
+      sgr += code;
+  }
+  sgr += "m";
+  std::string out;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos)
+      end = text.size();
+    // Coloured pieces only: the line ends take no colour onto the next line.
+    if (end > at)
+      out += sgr + Cp437ToUtf8(text.substr(at, end - at)) + "\x1b[0m";
+    if (end == text.size())
+      break;
+    out += "\r\n";
+    at = end + 1;
+  }
+  if (back > 0)
+    out += "\x1b[" + std::to_string(back) + "D";
+  WriteDirect(out);
+}
+
+void CursesTerminal::ClearSuspendedLine() {
+  if (suspended_)
+    WriteDirect("\r\x1b[K");
 }
 
 std::string TooSmallNotice(int cols, int rows) {

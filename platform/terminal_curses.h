@@ -33,6 +33,8 @@ class CursesTerminal final : public Terminal {
   bool Monochrome() const override { return depth_ == ColourDepth::kNone; }
   void Suspend() override;
   void Resume() override;
+  void WriteSuspended(std::string_view text, std::uint8_t attr, int back = 0) override;
+  void ClearSuspendedLine() override;
 
   // InputSource
   bool Wait(int timeout_ms) override { return input_->Wait(timeout_ms); }
@@ -45,6 +47,7 @@ class CursesTerminal final : public Terminal {
   void ParkPointer(int col0, int row0) override { input_->ParkPointer(col0, row0); }
   bool BreakRequested() const override { return input_->BreakRequested(); }
   bool TerminalGone() override { return input_->TerminalGone(); }
+  void ReadKeySuspended() override { input_->ReadKeySuspended(); }
 
   void SetMouseReporting(bool on) override;
   int Rows() const override { return rows_; }
@@ -65,6 +68,9 @@ class CursesTerminal final : public Terminal {
   void PlaceCursor();
   // Bytes straight to the terminal, after what ncurses still holds.
   void WriteRaw(std::string_view bytes);
+  // Bytes straight to the terminal while ncurses has let it go (a refresh
+  // would take it back).
+  void WriteDirect(std::string_view bytes);
 
   int in_fd_;
   int out_fd_;

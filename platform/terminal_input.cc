@@ -1,5 +1,7 @@
 #include "platform/terminal_input.h"
 
+#include <termios.h>
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -105,6 +107,30 @@ void TerminalInput::Flush() {
   mouse_.left = mouse_.right = false;
   mouse_.left_presses = mouse_.right_presses = 0;
   mouse_changed_ = false;
+}
+
+void TerminalInput::ReadKeySuspended() {
+  termios found{};
+  const bool tty = tcgetattr(fd_, &found) == 0;
+  if (tty) {
+    termios raw = found;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd_, TCSANOW, &raw);
+  }
+  Reset();
+  // The child's screen is in view whatever the size: its key counts.
+  const bool discarding = discarding_;
+  discarding_ = false;
+  while (keys_.empty() && !BreakRequested() && !hung_up_)
+    Service(-1);
+  discarding_ = discarding;
+  // The rest of a key's sequence must not reach the screen after the modes
+  // are back.
+  Flush();
+  if (tty)
+    tcsetattr(fd_, TCSANOW, &found);
 }
 
 void TerminalInput::Reset() {

@@ -49,6 +49,10 @@ class TerminalInput : public InputSource {
   // Forgets a half-read sequence and waiting keys without reading (after a
   // child program had the terminal).
   void Reset();
+  // One key on a terminal in its normal mode: raw without echo for as long
+  // as it takes, then the modes as they were. Ctrl-\ and the signals still
+  // request the break.
+  void ReadKeySuspended() override;
   // While on, keys and mouse reports that arrive are dropped; Ctrl-\ and
   // the signals still request the break.
   void SetDiscarding(bool on) { discarding_ = on; }

@@ -67,6 +67,7 @@ class BrowserSession {
   // Whether row 25 showed a text containing this one at some present.
   bool Shown(const std::string& text) const;
   FaultyFileSystem& fs() { return fs_; }
+  FakeSystem& system() { return system_; }
   VirtualClock& clock() { return clock_; }
   const std::string& dir() const { return dir_; }
   bool ended_by_fatal() const { return ended_by_fatal_; }

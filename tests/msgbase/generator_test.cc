@@ -87,7 +87,12 @@ void ExpectConsistent(const std::string& dir) {
       EXPECT_EQ(by_number[h.prevreply]->nextreply, h.msgnum);
     }
   }
-  EXPECT_EQ(ReadBytes(dir + "/LASTREAD.BBS").size(), kLastReadSize);
+  // Five users of the board, each with their own pointers.
+  const std::vector<std::uint8_t> lastread = ReadBytes(dir + "/LASTREAD.BBS");
+  ASSERT_EQ(lastread.size(), 5 * kLastReadSize);
+  EXPECT_NE(std::vector<std::uint8_t>(lastread.begin(), lastread.begin() + kLastReadSize),
+            std::vector<std::uint8_t>(lastread.begin() + kLastReadSize,
+                                      lastread.begin() + 2 * kLastReadSize));
 }
 
 mkbase::Options Small(std::uint32_t seed, int messages = 1500) {

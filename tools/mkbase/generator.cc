@@ -660,22 +660,32 @@ Result<Summary> WriteSampleBase(FileSystem& fs, const std::string& dir, const Op
   }
   const IndexImages images = index.Finish();
 
-  // The last-read pointer of each folder stands at about three quarters of
-  // its messages, so every folder has some unread ones.
-  LastRead lastread;
+  // The board's users: the first one (the operator, whose pointers the
+  // editor's synchronisation moves) has read about three quarters of each
+  // folder, so every folder has some unread ones; the others have read a
+  // quarter, half, all and nothing, and keep their pointers whatever the
+  // program does.
+  constexpr std::array<std::pair<int, int>, 5> kReadShare = {
+      {{3, 4}, {1, 4}, {1, 2}, {1, 1}, {0, 1}}};
   std::array<std::vector<std::int16_t>, kFolderCount + 1> numbers;
   for (const MsgHdr& h : s.headers) {
     if (ValidFolder(h.board) && !IsDeleted(h)) {
       numbers[h.board].push_back(h.msgnum);
     }
   }
-  for (int b = 1; b <= kFolderCount; ++b) {
-    const auto& list = numbers[static_cast<std::size_t>(b)];
-    if (!list.empty()) {
-      lastread.Set(b, static_cast<std::uint16_t>(list[list.size() * 3 / 4]));
+  std::vector<std::uint8_t> lastread_bytes;
+  for (const auto& [read, of] : kReadShare) {
+    LastRead lastread;
+    for (int b = 1; b <= kFolderCount; ++b) {
+      const auto& list = numbers[static_cast<std::size_t>(b)];
+      if (!list.empty() && read > 0) {
+        const std::size_t at = std::min(list.size() * read / of, list.size() - 1);
+        lastread.Set(b, static_cast<std::uint16_t>(list[at]));
+      }
     }
+    const LastReadBytes user = EncodeLastRead(lastread);
+    lastread_bytes.insert(lastread_bytes.end(), user.begin(), user.end());
   }
-  const LastReadBytes lastread_bytes = EncodeLastRead(lastread);
 
   const struct {
     std::string_view name;
