@@ -28,7 +28,7 @@ struct ChildSession {
     s.externlink = "'/opt/rarevir/tsutil' link -t -a";
     s.program_name = "Tessel";
     session.ctx().swap_available = true;
-    EnableLog(session);
+    session.EnableLog();
   }
   BrowserSession session;
 };
