@@ -193,19 +193,12 @@ long MainScreen::AskMessageNumber(char first_digit) {
   screen.ClearMessageLine();
   screen.WriteMarked(18, kScreenRows, "Enter message ~number~ to locate       [~esc~] abort",
                      c.StatusHighlight, c.StatusColour);
-  EditFieldOptions field;
-  field.width = hex ? 4 : DigitCount(static_cast<std::int32_t>(highest_));
-  field.col = 49;
-  field.row = kScreenRows;
-  field.allowed = KeySet::Range('0', '9');
+  KeySet digits = KeySet::Range('0', '9');
   if (hex)
-    field.allowed.Add(KeySet::Range('A', 'F')).Add(KeySet::Range('a', 'f'));
-  field.terminators = KeySet{key::kEnter, key::kEsc};
-  field.edit_attr = c.StatusHighlight;
+    digits.Add(KeySet::Range('A', 'F')).Add(KeySet::Range('a', 'f'));
+  EditFieldOptions field = StatusLineField(
+      c, 49, hex ? 4 : DigitCount(static_cast<std::int32_t>(highest_)), std::move(digits));
   field.done_attr = c.StatusHighlight;
-  field.help_highlight = c.StatusHighlight;
-  field.help_normal = c.StatusColour;
-  field.continue_edit = true;
   std::string text(1, first_digit);
   if (first_digit == 0)
     text.clear();

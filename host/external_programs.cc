@@ -37,19 +37,10 @@ void RunDosCommand(Context& ctx) {
   const ColourScheme& c = ctx.colours();
   screen.ClearMessageLine();
   screen.WriteAt(2, kScreenRows, "DOS command:", c.StatusColour);
-  EditFieldOptions field;
-  field.width = kDosCommandWidth;
-  field.col = kDosCommandCol;
-  field.row = kScreenRows;
   // What a shell reads as it is typed: no code page 437 letters, which
   // would reach it as other bytes.
-  field.allowed = KeySet::Range(32, 126);
-  field.terminators = KeySet{key::kEnter, key::kEsc};
-  field.edit_attr = c.StatusHighlight;
-  field.done_attr = c.StatusColour;
-  field.help_highlight = c.StatusHighlight;
-  field.help_normal = c.StatusColour;
-  field.continue_edit = true;
+  const EditFieldOptions field =
+      StatusLineField(c, kDosCommandCol, kDosCommandWidth, KeySet::Range(32, 126));
   std::string& command = ctx.settings.dos_command;
   // A command longer than the field would run cut, as another command.
   if (command.size() > static_cast<std::size_t>(kDosCommandWidth))

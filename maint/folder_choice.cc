@@ -18,17 +18,8 @@ constexpr int kFieldCol = 44;
 constexpr int kFieldWidth = 3;
 
 EditFieldOptions NumberField(const Context& ctx, bool continue_edit) {
-  const ColourScheme& c = ctx.colours();
-  EditFieldOptions field;
-  field.width = kFieldWidth;
-  field.col = kFieldCol;
-  field.row = kScreenRows;
-  field.allowed = KeySet::Range('0', '9');
-  field.terminators = KeySet{key::kEnter, key::kEsc};
-  field.edit_attr = c.StatusHighlight;
-  field.done_attr = c.StatusColour;
-  field.help_highlight = c.StatusHighlight;
-  field.help_normal = c.StatusColour;
+  EditFieldOptions field =
+      StatusLineField(ctx.colours(), kFieldCol, kFieldWidth, KeySet::Range('0', '9'));
   field.continue_edit = continue_edit;
   return field;
 }

@@ -52,19 +52,7 @@ void Refuse(Context& ctx, std::string_view text, bool log = true) {
 }
 
 EditFieldOptions RowField(Context& ctx, int col, int width, KeySet allowed) {
-  const ColourScheme& c = ctx.colours();
-  EditFieldOptions field;
-  field.width = width;
-  field.col = col;
-  field.row = 25;
-  field.allowed = std::move(allowed);
-  field.terminators = KeySet{key::kEnter, key::kEsc};
-  field.edit_attr = c.StatusHighlight;
-  field.done_attr = c.StatusColour;
-  field.help_highlight = c.StatusHighlight;
-  field.help_normal = c.StatusColour;
-  field.continue_edit = true;
-  return field;
+  return StatusLineField(ctx.colours(), col, width, std::move(allowed));
 }
 
 // The directory and its files; nullopt when the operator gave up.

@@ -150,16 +150,10 @@ bool PrintRun::ChooseFile() {
     screen.WriteAt(2, kScreenRows, "Output filename:", c.StatusColour);
     screen.WriteAt(69, kScreenRows, "[esc] abort", c.StatusColour);
     screen.WriteAt(70, kScreenRows, "esc", c.StatusHighlight);
-    EditFieldOptions field;
-    field.width = kNameFieldWidth;
-    field.col = kNameFieldCol;
-    field.row = kScreenRows;
-    field.allowed = KeySet::Range(0x21, 0x7E);
-    field.terminators = KeySet{key::kEnter, key::kEsc};
-    field.edit_attr = c.StatusHighlight;
+    EditFieldOptions field =
+        StatusLineField(c, kNameFieldCol, kNameFieldWidth, KeySet::Range(0x21, 0x7E));
     field.done_attr = c.StatusHighlight;
-    field.help_highlight = c.StatusHighlight;
-    field.help_normal = c.StatusColour;
+    field.continue_edit = false;
     std::string name = s.printfile;
     const KeyCode end = EditField(ctx_.keyboard, ctx_.country, name, field);
     if (end == key::kEsc || name.empty())

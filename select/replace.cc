@@ -35,16 +35,10 @@ void ReplaceExact(std::string& text, std::string_view from, std::string_view to)
 }
 
 EditFieldOptions PromptField(const ColourScheme& c, int col, int row, int width) {
-  EditFieldOptions field;
-  field.width = width;
-  field.col = col;
+  EditFieldOptions field = StatusLineField(c, col, width, KeySet::Range(32, 126));
   field.row = row;
-  field.allowed = KeySet::Range(32, 126);
-  field.terminators = KeySet{key::kEnter, key::kEsc};
-  field.edit_attr = c.StatusHighlight;
   field.done_attr = c.StatusHighlight;
-  field.help_highlight = c.StatusHighlight;
-  field.help_normal = c.StatusColour;
+  field.continue_edit = false;
   return field;
 }
 

@@ -347,6 +347,21 @@ class FieldEdit {
 
 }  // namespace
 
+EditFieldOptions StatusLineField(const ColourScheme& colours, int col, int width, KeySet allowed) {
+  EditFieldOptions field;
+  field.width = width;
+  field.col = col;
+  field.row = kScreenRows;
+  field.allowed = std::move(allowed);
+  field.terminators = KeySet{key::kEnter, key::kEsc};
+  field.edit_attr = colours.StatusHighlight;
+  field.done_attr = colours.StatusColour;
+  field.help_highlight = colours.StatusHighlight;
+  field.help_normal = colours.StatusColour;
+  field.continue_edit = true;
+  return field;
+}
+
 KeyCode EditField(Keyboard& keyboard, const CountryInfo& country, std::string& text,
                   const EditFieldOptions& options) {
   FieldEdit edit(keyboard, country, text, options);

@@ -33,6 +33,11 @@ struct EditFieldOptions {
   bool continue_edit = false;
 };
 
+// A field on the message line (row 25) in the status colours, ended by
+// Enter or Esc, the cursor behind the text: the prompts that ask for one
+// value there.
+EditFieldOptions StatusLineField(const ColourScheme& colours, int col, int width, KeySet allowed);
+
 // Edits text in place until a terminator key comes; returns that key
 // upper-cased. The text holds the edit also when the key was Esc.
 KeyCode EditField(Keyboard& keyboard, const CountryInfo& country, std::string& text,
