@@ -147,5 +147,41 @@ TEST_F(ExternalProgramsTest, TheEditorFollowsTheFirstUsersLastReadPointer) {
   ExpectShellRestored(*shell);
 }
 
+// Alt-I on the generated base: its size and number range, this machine's
+// kernel, and a key back to the list as it was.
+TEST_F(ExternalProgramsTest, ProgramInformationTellsTheTruthAboutTheBaseAndTheMachine) {
+  MakeBase();
+  std::uint64_t base_bytes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(base_dir())) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.rfind("MSG", 0) == 0 && name.size() > 4 &&
+        name.substr(name.size() - 4) == ".BBS") {
+      base_bytes += entry.file_size();
+    }
+  }
+  const std::vector<MsgHdr> headers = BaseHeaders();
+  auto shell = StartOnBase();
+  const std::vector<std::string> before = shell->Capture();
+  shell->SendKeys("M-i");
+  ASSERT_TRUE(shell->WaitFor("Press any key to continue.")) << shell->Dump();
+  const std::vector<std::string> pane = shell->Capture();
+  EXPECT_EQ(Columns(pane[16], 12, 39), "Total size of the QuickBBS message base") << shell->Dump();
+  std::string kb = std::to_string(base_bytes / 1024);
+  kb.insert(0, 5 - kb.size(), ' ');
+  EXPECT_EQ(Columns(pane[16], 61, 8), kb + " kb") << shell->Dump();
+  const std::string range = "[first #" + std::to_string(headers.front().msgnum) +
+                            ", highest #" + std::to_string(headers.back().msgnum) + ", total " +
+                            std::to_string(headers.size()) + "]";
+  EXPECT_EQ(Columns(pane[17], 12, static_cast<int>(range.size())), range) << shell->Dump();
+  const std::string kernel = RunCapture("uname -s");
+  EXPECT_EQ(Columns(pane[10], 34, 5), kernel.substr(0, 5)) << shell->Dump();
+  EXPECT_TRUE(std::regex_match(Columns(pane[15], 61, 8), std::regex(" *[0-9]+ [kmgt]b")))
+      << shell->Dump();
+  shell->SendKeys("x");
+  EXPECT_TRUE(WaitForScreen(*shell, before)) << shell->Dump();
+  shell->SendKeys("M-x");
+  ExpectShellRestored(*shell);
+}
+
 }  // namespace
 }  // namespace tessel::e2e
