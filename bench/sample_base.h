@@ -20,8 +20,9 @@ inline constexpr int kMessages = 32767;
 
 class SampleBase {
  public:
-  SampleBase() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessel-bench-XXXXXX").string();
+  // name: the start of the temporary directory's name.
+  explicit SampleBase(const std::string& name = "tessel-bench") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       std::abort();
     }

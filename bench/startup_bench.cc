@@ -161,19 +161,8 @@ class PtyProgram {
 // number back.
 class DeletedBase {
  public:
-  DeletedBase() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tessel-bench-deleted-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      std::abort();
-    dir_ = pattern;
-    mkbase::Options o;
-    o.seed = 42;
-    o.messages = kMessages;
-    auto made = mkbase::WriteSampleBase(RealFileSystem(), dir_, o);
-    if (!made)
-      std::abort();
-    HeaderFile hf(RealFileSystem(), dir_ + "/MSGHDR.BBS");
+  DeletedBase() : base_("tessel-bench-deleted") {
+    HeaderFile hf(RealFileSystem(), dir() + "/MSGHDR.BBS");
     if (!hf.Open(true))
       std::abort();
     std::vector<std::optional<MsgHdr>> headers;
@@ -186,18 +175,14 @@ class DeletedBase {
     }
     static_cast<void>(hf.Close());
     const IndexImages images = ComputeIndexImages(headers);
-    WriteWholeFile(RealFileSystem(), dir_ + "/MSGIDX.BBS", images.msgidx);
-    WriteWholeFile(RealFileSystem(), dir_ + "/MSGTOIDX.BBS", images.msgtoidx);
-    WriteWholeFile(RealFileSystem(), dir_ + "/MSGINFO.BBS", images.msginfo);
+    WriteWholeFile(RealFileSystem(), dir() + "/MSGIDX.BBS", images.msgidx);
+    WriteWholeFile(RealFileSystem(), dir() + "/MSGTOIDX.BBS", images.msgtoidx);
+    WriteWholeFile(RealFileSystem(), dir() + "/MSGINFO.BBS", images.msginfo);
   }
-  ~DeletedBase() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return base_.dir(); }
 
  private:
-  std::string dir_;
+  bench::SampleBase base_;
 };
 
 const DeletedBase& Deleted() {
