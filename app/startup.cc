@@ -79,13 +79,14 @@ void SetUpEnvironment(Context& ctx, const std::string& argv0) {
   s.comspec = CommandProcessor(ctx.system);
   s.tz = ctx.system.GetEnv("TZ").value_or("");
   // Paths the program puts into a command line are quoted for the shell.
-  std::string editor = FindProgram("EDITOR.BAT", ctx.system, ctx.fs);
+  ProgramSearch programs(ctx.system, ctx.fs);
+  std::string editor = programs.Find("EDITOR.BAT");
   if (editor.empty()) {
-    editor = FindProgram("FM.EXE", ctx.system, ctx.fs);
+    editor = programs.Find("FM.EXE");
     s.editor_is_fm = !editor.empty();
   }
   s.externedit = editor.empty() ? "" : QuoteForShell(editor);
-  const std::string linker = FindProgram("TSUTIL.EXE", ctx.system, ctx.fs);
+  const std::string linker = programs.Find("TSUTIL.EXE");
   s.externlink = linker.empty() ? "" : QuoteForShell(linker) + " link -t -a";
 }
 

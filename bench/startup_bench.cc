@@ -205,6 +205,7 @@ std::function<void()> Tessel(const std::string& dir) {
 constexpr char kFirstPageShown[] = "Menu";
 
 void StartToFirstPage(benchmark::State& state, const std::string& dir) {
+  double cpu_ns = 0;
   for (auto _ : state) {
     const auto start = SteadyClock::now();
     PtyProgram program(Tessel(dir));
@@ -213,8 +214,12 @@ void StartToFirstPage(benchmark::State& state, const std::string& dir) {
       break;
     }
     const auto shown = SteadyClock::now();
+    cpu_ns += static_cast<double>(program.CpuNs());
     state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
   }
+  // The program's own CPU time up to the first page (and a little beyond).
+  state.counters["tessel_cpu_ms"] =
+      benchmark::Counter(cpu_ns * 1e-6, benchmark::Counter::kAvgIterations);
 }
 
 void BM_StartToFirstPage(benchmark::State& state) {

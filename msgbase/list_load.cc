@@ -177,11 +177,12 @@ void CheckDeletedEntries(MsgList& list, HeaderFile& header_file) {
   for (std::size_t id = 0; id < list.size(); ++id) {
     order[start[list[static_cast<NodeId>(id)].recno]++] = static_cast<NodeId>(id);
   }
+  // Only two fields count here: the record is not decoded whole.
   HeaderReader reader(header_file);
   for (const NodeId id : order) {
-    Result<MsgHdr> header = reader.Read(list[id].recno);
-    if (header && IsDeleted(*header)) {
-      list.SetMsgnum(id, header->msgnum);
+    Result<MsgHdrBytes> raw = reader.ReadRaw(list[id].recno);
+    if (raw && HasFlag((*raw)[hdr::kMsgattr], kMsgDeleted)) {
+      list.SetMsgnum(id, bytes::GetI16(*raw, hdr::kMsgnum));
     }
   }
 }

@@ -59,7 +59,10 @@ void ScreenLoadDisplay::Progress(std::uint32_t done, std::uint32_t total) {
                     std::string(static_cast<std::size_t>(v), static_cast<char>(kMediumShade)),
                     screen_.colours().StatusHighlight);
   }
-  screen_.PresentThrottled();
+  // Only a change is worth showing (asking the clock per entry would
+  // cost more than reading the entry).
+  if (advanced || (slow_ && done == 1))
+    screen_.PresentThrottled();
 }
 
 }  // namespace tessel

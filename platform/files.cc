@@ -461,6 +461,21 @@ FileSystem& RealFileSystem() {
   return file_system;
 }
 
+std::optional<std::string> MatchNoCase(const std::vector<std::string>& names,
+                                       const std::string& name) {
+  // Readdir order is arbitrary; the smallest matching name keeps the answer
+  // the same from run to run when several spellings exist.
+  const std::string* best = nullptr;
+  for (const std::string& entry : names) {
+    if (EqualsNoCase(entry, name) && (best == nullptr || entry < *best)) {
+      best = &entry;
+    }
+  }
+  if (best == nullptr)
+    return std::nullopt;
+  return *best;
+}
+
 std::string FindNoCase(FileSystem& fs, const std::string& dir, const std::string& name) {
   std::string exact = JoinPath(dir, name);
   if (fs.Exists(exact))
@@ -468,15 +483,8 @@ std::string FindNoCase(FileSystem& fs, const std::string& dir, const std::string
   auto names = fs.ListNames(dir);
   if (!names)
     return exact;
-  // Readdir order is arbitrary; the smallest matching name keeps the answer
-  // the same from run to run when several spellings exist.
-  const std::string* best = nullptr;
-  for (const std::string& entry : *names) {
-    if (EqualsNoCase(entry, name) && (best == nullptr || entry < *best)) {
-      best = &entry;
-    }
-  }
-  return best ? JoinPath(dir, *best) : exact;
+  std::optional<std::string> match = MatchNoCase(*names, name);
+  return match ? JoinPath(dir, *match) : exact;
 }
 
 bool FileExistsNoCase(FileSystem& fs, const std::string& dir, const std::string& name) {

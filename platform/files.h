@@ -102,6 +102,10 @@ FileSystem& RealFileSystem();
 // ignoring ASCII case). Without a match the exact join is returned, so new
 // files get the given name.
 std::string FindNoCase(FileSystem& fs, const std::string& dir, const std::string& name);
+// The entry of a directory's names that equals name ignoring ASCII case,
+// the smallest when several do; nullopt when none does.
+std::optional<std::string> MatchNoCase(const std::vector<std::string>& names,
+                                       const std::string& name);
 // True when the joined name (found case-insensitively) exists as a file.
 bool FileExistsNoCase(FileSystem& fs, const std::string& dir, const std::string& name);
 // DOS wildcard match ('*' and '?', case-insensitive; "*.*" matches all).

@@ -155,14 +155,34 @@ std::string TempDirectory(const System& system) {
 }
 
 std::string FindProgram(const std::string& name, const System& system, FileSystem& fs) {
+  return ProgramSearch(system, fs).Find(name);
+}
+
+ProgramSearch::ProgramSearch(const System& system, FileSystem& fs) : fs_(fs) {
+  dirs_.push_back(system.CurrentDirectory());
+  for (const std::string& dir : SearchPath(system))
+    dirs_.push_back(Absolute(dir, system));
+}
+
+std::string ProgramSearch::Find(const std::string& name) {
   if (name.empty())
     return "";
-  std::vector<std::string> dirs = {system.CurrentDirectory()};
-  for (const std::string& dir : SearchPath(system))
-    dirs.push_back(Absolute(dir, system));
-  for (const std::string& dir : dirs) {
-    std::string candidate = FindNoCase(fs, dir, name);
-    if (IsFile(fs, candidate))
+  for (const std::string& dir : dirs_) {
+    // As FindNoCase: the exact name first, else the listing's match.
+    std::string candidate = JoinPath(dir, name);
+    if (!fs_.Exists(candidate)) {
+      auto [at, fresh] = listed_.try_emplace(dir);
+      if (fresh) {
+        Result<std::vector<std::string>> names = fs_.ListNames(dir);
+        if (names)
+          at->second = std::move(names.value());
+      }
+      if (at->second) {
+        if (std::optional<std::string> match = MatchNoCase(*at->second, name))
+          candidate = JoinPath(dir, *match);
+      }
+    }
+    if (IsFile(fs_, candidate))
       return candidate;
   }
   return "";

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +52,21 @@ std::string TempDirectory(const System& system);
 // directories of PATH in order, names found case-insensitively; empty when
 // there is none.
 std::string FindProgram(const std::string& name, const System& system, FileSystem& fs);
+
+// FindProgram for several names: each directory of the search is listed at
+// most once for all of them (a PATH directory of thousands of entries costs
+// more to list than the rest of the start-up).
+class ProgramSearch {
+ public:
+  ProgramSearch(const System& system, FileSystem& fs);
+  std::string Find(const std::string& name);
+
+ private:
+  FileSystem& fs_;
+  std::vector<std::string> dirs_;
+  // The names of each directory once listed; nullopt when it cannot be.
+  std::map<std::string, std::optional<std::vector<std::string>>> listed_;
+};
 
 // dir, "/", eight upper-case hexadecimal digits of random, and extension
 // (".SWP", ".$$$", ...).

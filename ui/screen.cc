@@ -270,6 +270,8 @@ void Screen::FlashCells(int col1, int col2, int row) {
 }
 
 void Screen::ProgressFrame() {
+  progress_percent_ = -1;
+  progress_bar_ = -1;
   ClearMessageLine();
   const std::uint8_t a = colours_.StatusColour;
   WriteAt(3, kMessageRow, "0%", a);
@@ -287,6 +289,11 @@ void Screen::ProgressStep(long done, long total) {
   const auto t = static_cast<double>(total);
   const long percent = std::lround(d * 100.0 / t);
   const long bar = std::lround(d * kBarWidth / t);
+  // Most steps of a long walk change neither figure: nothing to draw.
+  if (percent == progress_percent_ && bar == progress_bar_)
+    return;
+  progress_percent_ = percent;
+  progress_bar_ = bar;
   if (percent < 100) {
     std::string digits = std::to_string(percent);
     digits.insert(0, 3 - digits.size(), ' ');

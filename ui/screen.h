@@ -105,6 +105,9 @@ class Screen {
   ColourScheme colours_;
   std::uint8_t text_colour_ = 0x07;
   std::uint64_t last_present_ms_ = 0;
+  // What the progress bar shows since ProgressFrame (-1: nothing yet).
+  long progress_percent_ = -1;
+  long progress_bar_ = -1;
   bool presented_ = false;
 };
 

@@ -202,6 +202,24 @@ TEST_F(PathsTest, FindProgramLooksInTheCurrentDirectoryThenPathInOrder) {
   EXPECT_EQ(FindProgram("TSUTIL.EXE", system_, fs_), "");
 }
 
+// The same answers as FindProgram, with each directory listed once for
+// all the names asked.
+TEST_F(PathsTest, ProgramSearchListsEachDirectoryOnce) {
+  const std::string p1 = dir_.Sub("p1");
+  const std::string p2 = dir_.Sub("p2");
+  dir_.Touch("p1/tsutil.exe");
+  dir_.Touch("p2/editor.bat");
+  system_.cwd = dir_.Sub("start");
+  system_.env = {{"PATH", p1 + ":" + p2}};
+  FaultyFileSystem counted(fs_);
+  ProgramSearch search(system_, counted);
+  EXPECT_EQ(search.Find("TSUTIL.EXE"), p1 + "/tsutil.exe");
+  EXPECT_EQ(search.Find("EDITOR.BAT"), p2 + "/editor.bat");
+  EXPECT_EQ(search.Find("FM.EXE"), "");
+  EXPECT_EQ(search.Find("LIST.COM"), "");
+  EXPECT_EQ(counted.Calls(FileOp::kList), 3);  // start, p1, p2
+}
+
 TEST(TempFileNameTest, EightHexDigitsAndTheCallersExtension) {
   EXPECT_EQ(TempFileName("/tmp", 0x0A1B2C3Du, ".SWP"), "/tmp/0A1B2C3D.SWP");
   EXPECT_EQ(TempFileName("/tmp/", 0xFFFFFFFFu, ".$$$"), "/tmp/FFFFFFFF.$$$");
