@@ -58,8 +58,9 @@ struct InfoScreen {
 };
 
 // Alt-I on a base of 30 messages (numbers 1 .. 30), a machine with 16 GB of
-// memory, 3 GB of it free, 72 GB free on the disk.
-InfoScreen ShowInfo(BrowserSession& session) {
+// memory, 3 GB of it free, 72 GB free on the disk; the screen lands in
+// info when the script reaches it.
+void ShowInfo(BrowserSession& session, InfoScreen& info) {
   Context& ctx = session.ctx();
   session.system().kernel = "Linux 6.1.0-13-amd64";
   session.system().memory = MemoryFigures{16 * 1024 * 1024, 3 * 1024 * 1024, 5476, 8344};
@@ -68,12 +69,10 @@ InfoScreen ShowInfo(BrowserSession& session) {
   ctx.settings.address_text = "2:2490/1";
   ctx.settings.system_name = "Tessel BBS";
   ctx.settings.system_location = "Utrecht";
-  InfoScreen info;
   session.keys().Key(key::kAltI).Then([&] {
     info.shown = session.Live();
     info.bar_row = BarRowOf(session.Live());
   });
-  return info;
 }
 
 std::vector<std::string> Rows(const ScreenBuffer& image, int col1, int col2, int row1, int row2) {
@@ -85,7 +84,8 @@ std::vector<std::string> Rows(const ScreenBuffer& image, int col1, int col2, int
 
 TEST(ProgramInfoTest, TheMachinesFiguresInTheirFields) {
   BrowserSession session(PlainHeaders(30));
-  InfoScreen info = ShowInfo(session);
+  InfoScreen info;
+  ShowInfo(session, info);
   session.keys().Key(key::kDown);  // ends the screen; the list discards it
   EXPECT_FALSE(session.Run());
   const std::string line(57, '\xC4');
@@ -131,7 +131,8 @@ TEST(ProgramInfoTest, HexadecimalNumbersAndALongName) {
   options.hexnumbers = true;
   BrowserSession session(PlainHeaders(30), options);
   session.ctx().settings.user_name = std::string(35, 'N');
-  InfoScreen info = ShowInfo(session);
+  InfoScreen info;
+  ShowInfo(session, info);
   EXPECT_FALSE(session.Run());
   EXPECT_EQ(info.shown.RowText(18, 12, 40), "[first #0001, highest #001E, total 001E]");
   EXPECT_EQ(info.shown.RowText(9, 61, 8), " 1564 kb");
@@ -143,13 +144,12 @@ TEST(ProgramInfoTest, HexadecimalNumbersAndALongName) {
 
 TEST(ProgramInfoTest, FiguresTheSystemCannotTellAreNotAvailable) {
   BrowserSession session(PlainHeaders(30));
-  ShowInfo(session);
+  InfoScreen info;
+  ShowInfo(session, info);
   session.system().memory = MemoryFigures{};
   Fault no_space;
   no_space.op = FileOp::kFreeSpace;
   session.fs().Add(no_space);
-  InfoScreen info;
-  session.keys().Then([&] { info.shown = session.Live(); });
   EXPECT_FALSE(session.Run());
   for (int row : {9, 11, 13, 15, 16})
     EXPECT_EQ(info.shown.RowText(row, 61, 8), "     n/a") << row;
