@@ -187,12 +187,14 @@ void ReturnToFullList(Context& ctx) {
     ErrorBeep(ctx);
   }
 
+  // Taken before the arrivals come in: appending leaves the list's current
+  // node at its new last one.
+  const NodeId shown = ctx.list.current();
+  const std::int64_t recno = shown != kNoNode ? std::int64_t{ctx.list[shown].recno} : -1;
   // Arrivals are counted in the folders once, while the subset is current;
   // the full list then takes them in silently.
   if (ctx.list_control != nullptr)
     ctx.list_control->AppendArrivedMessages();
-  const NodeId shown = ctx.list.current();
-  const std::int64_t recno = shown != kNoNode ? std::int64_t{ctx.list[shown].recno} : -1;
   ctx.list = std::move(ctx.full_list);
   ctx.full_list.Clear();
   ctx.filter_file.clear();

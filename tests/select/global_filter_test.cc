@@ -135,6 +135,24 @@ TEST_F(FilterTest, ByTagsNarrowsTheBrowserAndReturnRestoresIt) {
   EXPECT_TRUE(session_.Logged(":", "Returned to the full, unfiltered message base"));
 }
 
+TEST_F(FilterTest, ReturnHighlightsTheMessageHighlightedInTheSubset) {
+  std::vector<int> tagged;
+  for (int n = 5; n <= 40; ++n)
+    if (n % 3 != 0)
+      tagged.push_back(n);  // 24 messages: 5, 7, 8, ...
+  session_.Tag(tagged);
+  long in_subset = 0;
+  session_.keys().Key(key::kAltF).Key(key::kEnter).Key(key::kDown).Key(key::kDown);
+  session_.keys().Then([&] {
+    const MsgList& list = session_.ctx().list;
+    in_subset = list[list.current()].msgnum;
+  });
+  session_.keys().Key(key::kAltF);
+  EXPECT_FALSE(session_.Run());
+  EXPECT_EQ(in_subset, 8);
+  EXPECT_EQ(session_.RowNumber(session_.BarRow()), 8);
+}
+
 TEST_F(FilterTest, ByCriteriaKeepsTheTagsOfTheChosen) {
   Context& ctx = session_.ctx();
   ctx.tag_criteria.from = "alice";
