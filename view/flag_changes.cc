@@ -18,9 +18,10 @@ constexpr int kBoxTop = 4;
 constexpr int kReportWaitSteps = 10;
 
 // Sets the flags of the tagged headers in list order until a key is
-// pressed; the count of headers written.
+// pressed; the count of headers written. The first failed write is kept in
+// failure, to be told once the walk is over.
 long SetTaggedFlags(Context& ctx, WriteSession& session, std::uint8_t msgattr,
-                    std::uint8_t netattr) {
+                    std::uint8_t netattr, std::string& failure) {
   const MsgList& list = ctx.list;
   const long total = static_cast<long>(list.size());
   long done = 0;
@@ -37,8 +38,11 @@ long SetTaggedFlags(Context& ctx, WriteSession& session, std::uint8_t msgattr,
       continue;
     header->msgattr = msgattr;
     header->netattr = netattr;
-    if (session.WriteHeader(list[node].recno, *header).ok())
+    if (Status written = session.WriteHeader(list[node].recno, *header); written.ok()) {
       ++changed;
+    } else if (failure.empty()) {
+      failure = written.message();
+    }
   }
   ctx.keyboard.FlushKeyboard();
   return changed;
@@ -66,10 +70,14 @@ void ChangeFlagsCommand(CommandCall& call) {
   WriteSession session = RunWriteSession(ctx);
   if (!BeginBaseWrite(ctx, session))
     return;
-  const long changed = SetTaggedFlags(ctx, session, msgattr, netattr);
+  std::string failure;
+  const long changed = SetTaggedFlags(ctx, session, msgattr, netattr, failure);
   EndBaseWrite(ctx, session);
   if (ctx.list_control != nullptr)
     ctx.list_control->RedrawPage();
+  // A header left unchanged is said, not only left out of the count.
+  if (!failure.empty())
+    ReportWriteFailure(ctx, failure);
   if (changed == 0)
     return;
   const std::string text = changed == 1 ? std::string("Changed the message flags for one message")

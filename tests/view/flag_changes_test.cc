@@ -87,7 +87,24 @@ TEST_F(FlagChangesTest, AHeaderThatCannotBeWrittenIsSkippedAndNotCounted) {
   session_.keys().Key(key::kAltA).Key(key::kSpace).Key(key::kEnter);
   EXPECT_FALSE(session_.Run());
   EXPECT_EQ(HeaderRecords(session_), Flagged({1, 9}, kMsgDeleted, 0));
+  const std::string failure = "Unable to write to file " + session_.dir() + "/MSGHDR.BBS";
+  EXPECT_TRUE(session_.Shown(failure));
+  EXPECT_NE(FileText(log_).find("! 10:00:00  " + failure), std::string::npos) << FileText(log_);
   EXPECT_TRUE(session_.Shown("Changed the message flags for 2 messages"));
+}
+
+TEST_F(FlagChangesTest, WritesThatAllFailAreReportedNotPassedOverInSilence) {
+  Tag({1, 4});
+  Fault fault;
+  fault.op = FileOp::kWrite;
+  fault.path = "MSGHDR.BBS";
+  fault.match = PathMatch::kNameNoCase;
+  session_.fs().Add(fault);
+  session_.keys().Key(key::kAltA).Key(key::kSpace).Key(key::kEnter);
+  EXPECT_FALSE(session_.Run());
+  EXPECT_EQ(HeaderRecords(session_), before_);
+  EXPECT_TRUE(session_.Shown("Unable to write to file " + session_.dir() + "/MSGHDR.BBS"));
+  EXPECT_FALSE(session_.Shown("Changed the message flags"));
 }
 
 TEST_F(FlagChangesTest, AKeyPressedDuringTheWalkStopsIt) {
