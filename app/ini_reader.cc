@@ -16,8 +16,8 @@ namespace {
 
 class IniReader {
  public:
-  IniReader(Context& ctx, std::vector<std::string> lines)
-      : ctx_(ctx), s_(ctx.settings), lines_(std::move(lines)) {}
+  IniReader(Context& ctx, const std::vector<std::string>& lines)
+      : ctx_(ctx), s_(ctx.settings), ini_(lines) {}
 
   void ReadNetwork() {
     s_.address.zone = Required("zone");
@@ -133,7 +133,7 @@ class IniReader {
 
  private:
   std::string Get(std::string_view section, std::string_view key) const {
-    return IniLookup(lines_, section, key);
+    return ini_.Lookup(section, key);
   }
   bool On(std::string_view key) const { return UpperText(Get("settings", key)) == "ON"; }
   // Paths are kept whole: a cut path would name another file.
@@ -163,7 +163,7 @@ class IniReader {
 
   Context& ctx_;
   Settings& s_;
-  std::vector<std::string> lines_;
+  IniText ini_;
 };
 
 }  // namespace

@@ -81,37 +81,49 @@ std::vector<std::string> IniLines(std::string_view text) {
   return lines;
 }
 
-std::string IniLookup(const std::vector<std::string>& lines, std::string_view section,
-                      std::string_view key) {
-  const std::string wanted_section = "[" + UpperText(section) + "]";
-  const std::string wanted_key = UpperText(key);
-  std::size_t i = 0;
-  // Find the first line that names the section.
-  for (; i < lines.size(); ++i) {
-    const std::string line = TrimBlanksTabs(lines[i]);
-    if (line.empty() || line[0] == ';')
+IniText::IniText(const std::vector<std::string>& lines) {
+  lines_.reserve(lines.size());
+  for (const std::string& raw : lines) {
+    Line& line = lines_.emplace_back();
+    const std::string trimmed = TrimBlanksTabs(raw);
+    line.blank = trimmed.empty();
+    if (line.blank)
       continue;
-    if (TrimBlanksTabs(BeforeComment(UpperText(line))) == wanted_section)
-      break;
-  }
-  // Search its lines for the key.
-  for (++i; i < lines.size(); ++i) {
-    const std::string line = TrimBlanksTabs(lines[i]);
-    if (line.empty())
-      continue;
-    // Any "[" ends the section, even one inside a value or a comment.
-    if (line.find('[') != std::string::npos)
-      return "";
-    const std::string entry = TrimBlanksTabs(BeforeComment(line));
+    // A line opened by ";" is a comment, never a section's name.
+    if (trimmed[0] != ';')
+      line.header = TrimBlanksTabs(BeforeComment(UpperText(trimmed)));
+    line.has_bracket = trimmed.find('[') != std::string::npos;
+    const std::string entry = TrimBlanksTabs(BeforeComment(trimmed));
     const std::size_t equals = entry.find('=');
     if (equals == std::string::npos)
       continue;
-    if (UpperText(TrimBlanksTabs(std::string_view(entry).substr(0, equals))) != wanted_key) {
+    line.has_entry = true;
+    line.key = UpperText(TrimBlanksTabs(std::string_view(entry).substr(0, equals)));
+    line.value = TrimBlanksTabs(std::string_view(entry).substr(equals + 1));
+  }
+}
+
+std::string IniText::Lookup(std::string_view section, std::string_view key) const {
+  const std::string wanted_section = "[" + UpperText(section) + "]";
+  const std::string wanted_key = UpperText(key);
+  std::size_t i = 0;
+  while (i < lines_.size() && (lines_[i].blank || lines_[i].header != wanted_section))
+    ++i;
+  for (++i; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    if (line.blank)
       continue;
-    }
-    return TrimBlanksTabs(std::string_view(entry).substr(equals + 1));
+    if (line.has_bracket)
+      return "";
+    if (line.has_entry && line.key == wanted_key)
+      return line.value;
   }
   return "";
+}
+
+std::string IniLookup(const std::vector<std::string>& lines, std::string_view section,
+                      std::string_view key) {
+  return IniText(lines).Lookup(section, key);
 }
 
 std::string IniLookupFile(FileSystem& fs, const std::string& path, std::string_view section,

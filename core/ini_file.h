@@ -19,6 +19,26 @@ struct Settings;
 // 255 characters.
 std::vector<std::string> IniLines(std::string_view text);
 
+// The lines of an INI text taken apart once, so that the two hundred and
+// more lookups of a start-up do not upper-case and trim every line again.
+// Lookup gives what IniLookup gives on the same lines.
+class IniText {
+ public:
+  explicit IniText(const std::vector<std::string>& lines);
+  std::string Lookup(std::string_view section, std::string_view key) const;
+
+ private:
+  struct Line {
+    std::string header;  // trimmed, upper-cased, comment cut: a section's "[NAME]"
+    bool blank = false;
+    bool has_bracket = false;  // any "[" ends a section, even in a comment
+    bool has_entry = false;
+    std::string key;  // upper-cased and trimmed, when has_entry
+    std::string value;
+  };
+  std::vector<Line> lines_;
+};
+
 // The value of key in the first [section] of the lines; empty when the
 // section or the key is missing or the value is empty. Section and key
 // compare without regard to case; the value keeps its case. Inside the

@@ -4,6 +4,12 @@
 #include <algorithm>
 
 namespace tessel {
+namespace {
+
+// From this many nodes on the slow reading sorts by counting.
+constexpr std::size_t kCountingSortFrom = 4096;
+
+}  // namespace
 
 NodeId MsgList::Store(MsgNode node) {
   node.next = kNoNode;
@@ -134,19 +140,32 @@ void MsgList::BuildSorted(const std::vector<MsgNode>& nodes) {
   }
   // The order a sorted insert of each node in turn gives: ascending numbers,
   // and among equal numbers the later node first (it is linked in before
-  // the first node that is not smaller). A counting sort over the 65536
-  // possible numbers, placing the nodes from the last to the first, gives
-  // exactly that in linear time.
-  std::vector<std::uint32_t> start(65537, 0);
-  for (const MsgNode& n : nodes_) {
-    ++start[Slot(n.msgnum) + 1];
-  }
-  for (std::size_t i = 1; i < start.size(); ++i) {
-    start[i] += start[i - 1];
-  }
+  // the first node that is not smaller).
   std::vector<NodeId> order(nodes_.size());
-  for (std::size_t i = nodes_.size(); i-- > 0;) {
-    order[start[Slot(nodes_[i].msgnum)]++] = static_cast<NodeId>(i);
+  if (nodes_.size() < kCountingSortFrom) {
+    // Few nodes: a comparison sort costs less than clearing the counters of
+    // all 65536 numbers.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      order[i] = static_cast<NodeId>(i);
+    }
+    std::sort(order.begin(), order.end(), [&](NodeId a, NodeId b) {
+      const std::int16_t na = (*this)[a].msgnum;
+      const std::int16_t nb = (*this)[b].msgnum;
+      return na < nb || (na == nb && a > b);
+    });
+  } else {
+    // A counting sort over the 65536 possible numbers, placing the nodes
+    // from the last to the first, gives the same in linear time.
+    std::vector<std::uint32_t> start(65537, 0);
+    for (const MsgNode& n : nodes_) {
+      ++start[Slot(n.msgnum) + 1];
+    }
+    for (std::size_t i = 1; i < start.size(); ++i) {
+      start[i] += start[i - 1];
+    }
+    for (std::size_t i = nodes_.size(); i-- > 0;) {
+      order[start[Slot(nodes_[i].msgnum)]++] = static_cast<NodeId>(i);
+    }
   }
   for (NodeId id : order) {
     LinkBefore(id, kNoNode);

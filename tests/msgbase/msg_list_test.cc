@@ -51,39 +51,43 @@ TEST(MsgListTest, SortedInsertPutsALaterEqualNumberFirst) {
   ExpectMirrored(list);
 }
 
-// The O(N log N) build must give exactly the order of one sorted insert per
-// entry in file order, ties and deleted entries (number 0) included.
+// The build must give exactly the order of one sorted insert per entry in
+// file order, ties and deleted entries (number 0) included, on small indexes
+// (sorted by comparison) and large ones (sorted by counting).
 TEST(MsgListTest, BuildSortedMatchesTheSortedInsertOnAShuffledIndexWithTies) {
-  std::mt19937 rng(7);
-  std::vector<MsgNode> nodes;
-  for (std::uint32_t r = 0; r < 3000; ++r) {
-    // Numbers from a small range give many ties; about a tenth deleted.
-    const int number = rng() % 10 == 0 ? 0 : static_cast<int>(rng() % 400) + 1;
-    nodes.push_back(Node(number, r));
-  }
-  std::shuffle(nodes.begin(), nodes.end(), rng);
-  for (std::uint32_t r = 0; r < nodes.size(); ++r) {
-    nodes[r].recno = r;
-  }
-
-  MsgList literal;
-  for (const MsgNode& n : nodes) {
-    literal.SortedInsert(n);
-  }
-  MsgList fast;
-  fast.BuildSorted(nodes);
-  EXPECT_EQ(RecnosInOrder(fast), RecnosInOrder(literal));
-  ExpectMirrored(fast);
-
-  // Deleted entries gather at the start in reverse file order.
-  const auto order = RecnosInOrder(fast);
-  std::vector<std::uint32_t> deleted;
-  for (const MsgNode& n : nodes) {
-    if (n.msgnum == 0) {
-      deleted.insert(deleted.begin(), n.recno);
+  for (const std::uint32_t size : {3000u, 9000u}) {
+    SCOPED_TRACE(size);
+    std::mt19937 rng(7);
+    std::vector<MsgNode> nodes;
+    for (std::uint32_t r = 0; r < size; ++r) {
+      // Numbers from a small range give many ties; about a tenth deleted.
+      const int number = rng() % 10 == 0 ? 0 : static_cast<int>(rng() % 400) + 1;
+      nodes.push_back(Node(number, r));
     }
+    std::shuffle(nodes.begin(), nodes.end(), rng);
+    for (std::uint32_t r = 0; r < nodes.size(); ++r) {
+      nodes[r].recno = r;
+    }
+
+    MsgList literal;
+    for (const MsgNode& n : nodes) {
+      literal.SortedInsert(n);
+    }
+    MsgList fast;
+    fast.BuildSorted(nodes);
+    EXPECT_EQ(RecnosInOrder(fast), RecnosInOrder(literal));
+    ExpectMirrored(fast);
+
+    // Deleted entries gather at the start in reverse file order.
+    const auto order = RecnosInOrder(fast);
+    std::vector<std::uint32_t> deleted;
+    for (const MsgNode& n : nodes) {
+      if (n.msgnum == 0) {
+        deleted.insert(deleted.begin(), n.recno);
+      }
+    }
+    EXPECT_EQ(std::vector<std::uint32_t>(order.begin(), order.begin() + deleted.size()), deleted);
   }
-  EXPECT_EQ(std::vector<std::uint32_t>(order.begin(), order.begin() + deleted.size()), deleted);
 }
 
 TEST(MsgListTest, BuildInOrderKeepsFileOrder) {
