@@ -12,6 +12,11 @@ constexpr std::uint32_t kFirstWindow = 8;
 
 }  // namespace
 
+Status HeaderReader::PastTheEnd(std::uint32_t recno) const {
+  return Status::Error("header record " + std::to_string(recno) + " past the end of " +
+                       file_.path());
+}
+
 Status HeaderReader::Fill(std::uint32_t recno) {
   const bool continues = count_ > 0 && recno == first_ + count_;
   window_ = continues ? std::min(window_ * 4, kMaxWindow) : kFirstWindow;
@@ -22,17 +27,20 @@ Status HeaderReader::Fill(std::uint32_t recno) {
     return got.status();
   first_ = recno;
   count_ = static_cast<std::uint32_t>(*got / kMsgHdrSize);
+  if (count_ < window_)
+    end_ = std::uint64_t{first_} + count_;
   return Status::Ok();
 }
 
 Result<MsgHdrBytes> HeaderReader::ReadRaw(std::uint32_t recno) {
   if (count_ == 0 || recno < first_ || recno >= first_ + count_) {
+    // A record cut short by the end of the file cannot be read.
+    if (recno >= end_)
+      return PastTheEnd(recno);
     if (Status st = Fill(recno); !st.ok())
       return st;
-    // A record cut short by the end of the file cannot be read.
     if (count_ == 0)
-      return Status::Error("header record " + std::to_string(recno) + " past the end of " +
-                           file_.path());
+      return PastTheEnd(recno);
   }
   MsgHdrBytes raw{};
   std::memcpy(raw.data(), buffer_.data() + std::size_t{recno - first_} * kMsgHdrSize,

@@ -25,9 +25,13 @@ class HeaderReader {
   Result<MsgHdr> Read(std::uint32_t recno);
   Result<MsgHdrBytes> ReadRaw(std::uint32_t recno);
 
-  // Forgets what was read ahead; call after writing headers (or when other
-  // programs may have) so the next read sees the file.
-  void Invalidate() { count_ = 0; }
+  // Forgets what was read ahead (and where the file ended); call after
+  // writing headers (or when other programs may have) so the next read
+  // sees the file.
+  void Invalidate() {
+    count_ = 0;
+    end_ = kEndUnknown;
+  }
 
   // The most records one read asks for (about 190 KB).
   static constexpr std::uint32_t kMaxWindow = 1024;
@@ -35,12 +39,19 @@ class HeaderReader {
  private:
   // Fills the window starting at recno; false when nothing could be read.
   Status Fill(std::uint32_t recno);
+  Status PastTheEnd(std::uint32_t recno) const;
 
   HeaderFile& file_;
   std::vector<std::uint8_t> buffer_;
   std::uint32_t first_ = 0;  // record number of the window's first record
   std::uint32_t count_ = 0;  // whole records in the window
   std::uint32_t window_ = 0;
+  // The record number the file was found to end at by a read that came
+  // back short: the records behind it are missing without asking the file
+  // again, so a walk over an index much longer than its header file reads
+  // nothing past the end.
+  static constexpr std::uint64_t kEndUnknown = ~std::uint64_t{0};
+  std::uint64_t end_ = kEndUnknown;
 };
 
 }  // namespace tessel

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages tessel needs when they are missing.
 #   install-deps.sh        everything: build, tests (GoogleTest, tmux, crashmail as
-#                          the reference *.MSG tosser), benchmarks
+#                          the reference *.MSG tosser), benchmarks, clang for the
+#                          fuzz targets
 #   install-deps.sh demo   only what building tessel and tessel-mkbase needs
 # As root it installs them with apt-get; otherwise it names them and fails.
 set -euo pipefail
 packages=(g++ cmake make libncurses-dev)
 if [ "${1:-all}" != "demo" ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux crashmail)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux crashmail clang)
 fi
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "install-deps: not a Debian-like system; make sure these are installed: ${packages[*]}" >&2

@@ -72,6 +72,28 @@ TEST_F(HeaderReaderTest, AWalkInFileOrderReadsLargeRuns) {
   EXPECT_LT(fs.Calls(FileOp::kRead) - before, kCount / 500);
 }
 
+// A damaged base whose index is far longer than MSGHDR.BBS: the records
+// past the end are refused without a read each, until Invalidate.
+TEST_F(HeaderReaderTest, RecordsPastTheEndAreRefusedWithoutReadingAgain) {
+  Write(10, 0);
+  FaultyFileSystem fs(RealFileSystem());
+  HeaderFile file(fs, dir_.File("MSGHDR.BBS"));
+  ASSERT_TRUE(file.Open(true).ok());
+  HeaderReader reader(file);
+  ASSERT_TRUE(reader.Read(9).ok());
+  EXPECT_EQ(reader.Read(10).message(), file.Read(10).message());
+  const int before = fs.Calls(FileOp::kRead);
+  for (std::uint32_t r = 11; r < 5000; ++r)
+    ASSERT_FALSE(reader.Read(r).ok());
+  EXPECT_EQ(fs.Calls(FileOp::kRead), before);
+  EXPECT_TRUE(reader.Read(3).ok());
+  ASSERT_TRUE(file.Write(10, Header(77, 2)).ok());
+  reader.Invalidate();
+  Result<MsgHdr> appended = reader.Read(10);
+  ASSERT_TRUE(appended.ok());
+  EXPECT_EQ(appended->msgnum, 77);
+}
+
 TEST_F(HeaderReaderTest, AReadErrorComesBackAndTheNextReadTriesAgain) {
   Write(50, 0);
   FaultyFileSystem fs(RealFileSystem());
