@@ -13,7 +13,10 @@ build="${TESSEL_FUZZ_BUILD_DIR:-build-fuzz}"
 seconds="${TESSEL_FUZZ_SECONDS:-3}"
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_FUZZ=ON \
   -DTESSEL_TESTS=OFF -DTESSEL_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+if ! cmake --build "$build" -j"$(nproc)" >"$build/fuzz-build.log" 2>&1; then
+  cat "$build/fuzz-build.log" >&2
+  exit 1
+fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tessel-fuzz-smoke-XXXXXX")"
 targets=()
