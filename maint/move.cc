@@ -33,7 +33,7 @@ long MoveTagged(Context& ctx, WriteSession& session, int to) {
     }
     ++moved;
     ++ctx.moved_messages;
-    list[n].board = static_cast<std::uint8_t>(to);
+    list.SetBoard(n, static_cast<std::uint8_t>(to));
     if (ctx.list_control != nullptr)
       ctx.list_control->MessageMoved(from, to);
   }

@@ -87,23 +87,23 @@ NodeId MsgList::Append(MsgNode node) {
 }
 
 void MsgList::LinkBefore(NodeId id, NodeId before) {
-  MsgNode& n = (*this)[id];
+  MsgNode& n = Node(id);
   if (before == kNoNode) {  // behind last
     n.prev = last_;
     n.next = kNoNode;
     if (last_ != kNoNode) {
-      (*this)[last_].next = id;
+      Node(last_).next = id;
     } else {
       first_ = id;
     }
     last_ = id;
     return;
   }
-  MsgNode& b = (*this)[before];
+  MsgNode& b = Node(before);
   n.next = before;
   n.prev = b.prev;
   if (b.prev != kNoNode) {
-    (*this)[b.prev].next = id;
+    Node(b.prev).next = id;
   } else {
     first_ = id;
   }
@@ -177,12 +177,12 @@ void MsgList::SetMsgnum(NodeId id, std::int16_t msgnum) {
     return;
   }
   UnlinkNumber(id);
-  (*this)[id].msgnum = msgnum;
+  Node(id).msgnum = msgnum;
   LinkNumber(id);
 }
 
 void MsgList::SetTag(NodeId id, bool on) {
-  MsgNode& node = (*this)[id];
+  MsgNode& node = Node(id);
   const std::uint8_t tag = on ? 1 : 0;
   tagged_ += tag - static_cast<std::int32_t>(node.tag != 0 ? 1 : 0);
   node.tag = tag;

@@ -42,9 +42,9 @@ class MsgList {
   std::size_t size() const { return nodes_.size(); }
   bool empty() const { return nodes_.empty(); }
 
-  // Node access. Change msgnum only through SetMsgnum so the number map
-  // stays in step; tag and board may be changed directly.
-  MsgNode& operator[](NodeId id) { return nodes_[static_cast<std::size_t>(id)]; }
+  // Node access is read-only: a stored node changes only through the
+  // setters (SetTag, SetMsgnum, SetBoard, SetRecno), so the tagged count and
+  // the number map can never fall out of step.
   const MsgNode& operator[](NodeId id) const { return nodes_[static_cast<std::size_t>(id)]; }
   NodeId Next(NodeId id) const { return (*this)[id].next; }
   NodeId Prev(NodeId id) const { return (*this)[id].prev; }
@@ -63,6 +63,8 @@ class MsgList {
   void BuildInOrder(const std::vector<MsgNode>& nodes);
 
   void SetMsgnum(NodeId id, std::int16_t msgnum);
+  void SetBoard(NodeId id, std::uint8_t board) { Node(id).board = board; }
+  void SetRecno(NodeId id, std::uint32_t recno) { Node(id).recno = recno; }
 
   // Tags change only through these three, which keep the count of tagged
   // nodes in step (it is shown after every Space, N and P); a node stored
@@ -90,6 +92,7 @@ class MsgList {
   void Clear();
 
  private:
+  MsgNode& Node(NodeId id) { return nodes_[static_cast<std::size_t>(id)]; }
   NodeId Store(MsgNode node);
   // Links a stored node in before another (kNoNode: behind last).
   void LinkBefore(NodeId id, NodeId before);

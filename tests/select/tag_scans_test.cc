@@ -135,7 +135,7 @@ TEST(ScanTest, UnreadableHeaderIsPassedOverWithItsFlag) {
   headers[5].whofrom = "Johnny";
   BrowserSession session(headers);
   // The sixth node names a record past the end of MSGHDR.BBS.
-  session.ctx().list[5].recno = 900;
+  session.ctx().list.SetRecno(5, 900);
   session.keys().Char('H').Key(key::kEnter);
   EXPECT_FALSE(session.Run());
   EXPECT_EQ(session.Tagged(), (std::vector<int>{5}));
