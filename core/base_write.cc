@@ -6,16 +6,8 @@
 
 namespace tessel {
 
-namespace {
-constexpr int kFailureWaitSteps = 10;  // half-second steps
-}  // namespace
-
 void ReportWriteFailure(Context& ctx, std::string_view text) {
-  ctx.screen.ShowMessage(text);
-  LogLine(ctx, "! " + std::string(text));
-  if (SoundsAllowed(ctx))
-    AlarmSound(ctx);
-  ctx.keyboard.WaitForKey(kFailureWaitSteps);
+  ReportFailure(ctx, text);
 }
 
 bool BeginBaseWrite(Context& ctx, WriteSession& session) {

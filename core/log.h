@@ -73,6 +73,17 @@ void AlarmSound(Context& ctx);
 // locate message #12"): the beep when sounds are allowed, then two seconds
 // that no key shortens.
 void ShowComplaint(Context& ctx, std::string_view text);
+
+// How a command tells a failure that ends it: the text on the message line,
+// logged behind its mark ("! " errors, "? " things missing or failed; empty:
+// not logged), the alarm or the error beep when sounds are allowed, then a
+// wait of wait_steps half seconds or a key.
+struct FailureReport {
+  std::string_view log_mark = "! ";
+  bool alarm = true;
+  int wait_steps = 10;
+};
+void ReportFailure(Context& ctx, std::string_view text, const FailureReport& how = {});
 void NoiseSound(Context& ctx);
 
 // The pure pieces, for the reporting operations and their tests.

@@ -73,6 +73,19 @@ void ShowComplaint(Context& ctx, std::string_view text) {
   ctx.clock.SleepMs(kComplaintMs);
 }
 
+void ReportFailure(Context& ctx, std::string_view text, const FailureReport& how) {
+  ctx.screen.ShowMessage(text);
+  if (!how.log_mark.empty())
+    LogLine(ctx, std::string(how.log_mark) + std::string(text));
+  if (SoundsAllowed(ctx)) {
+    if (how.alarm)
+      AlarmSound(ctx);
+    else
+      ctx.keyboard.Beep();
+  }
+  ctx.keyboard.WaitForKey(how.wait_steps);
+}
+
 void NoiseSound(Context& ctx) {
   ctx.display.Sound(SoundEffect::kNoise);
 }

@@ -12,7 +12,7 @@
 namespace tessel {
 namespace {
 
-constexpr int kFailureWaitSteps = 10;
+constexpr int kFoundWaitSteps = 10;
 constexpr int kAdviceWaitSteps = 20;
 // Keys are looked for after every this many headers: looking costs a
 // system call, the headers come from a buffer.
@@ -97,14 +97,6 @@ bool EscPressed(Context& ctx) {
   return esc;
 }
 
-void Refuse(Context& ctx, const std::string& text) {
-  ctx.screen.ShowMessage(text);
-  LogLine(ctx, "? " + text);
-  if (SoundsAllowed(ctx))
-    ctx.keyboard.Beep();
-  ctx.keyboard.WaitForKey(kFailureWaitSteps);
-}
-
 }  // namespace
 
 std::string DuplicateKey(const MsgHdr& header) {
@@ -172,7 +164,8 @@ void DuplicateCheckCommand(CommandCall& call) {
   if (ctx.list_control != nullptr)
     ctx.list_control->RedrawPage();
   if (walk.unreadable) {
-    Refuse(ctx, "Unable to read header #" + std::to_string(*walk.unreadable));
+    ReportFailure(ctx, "Unable to read header #" + std::to_string(*walk.unreadable),
+                  {.log_mark = "? ", .alarm = false});
     return;
   }
   if (walk.found >= 2) {
@@ -181,7 +174,7 @@ void DuplicateCheckCommand(CommandCall& call) {
     LogLine(ctx, "* Found " + n + " duplicate messages");
     if (SoundsAllowed(ctx))
       ctx.keyboard.Beep();
-    ctx.keyboard.WaitForKey(kFailureWaitSteps);
+    ctx.keyboard.WaitForKey(kFoundWaitSteps);
   }
 }
 

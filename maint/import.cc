@@ -6,7 +6,9 @@
 
 #include "core/context.h"
 #include "core/log.h"
+#include "maint/checking_window.h"
 #include "maint/import_mapping.h"
+#include "maint/index_step.h"
 #include "msgbase/base_files.h"
 #include "msgbase/write_session.h"
 #include "netmail/msg_file.h"
@@ -23,8 +25,6 @@ constexpr int kDirFieldCol = 27;
 constexpr int kDirFieldWidth = 53;
 constexpr int kFolderFieldCol = 62;
 constexpr std::int32_t kHighestNumber = 32767;
-constexpr std::uint8_t kPaneAttr = 0x30;
-constexpr int kPaneWidth = 20;
 
 constexpr std::string_view kNoFilesText = "There are no *.MSG files in this subdirectory.";
 constexpr std::string_view kTooManyText =
@@ -34,8 +34,6 @@ constexpr std::string_view kCloseText =
     "Unable to close the QuickBBS files after importing messages";
 constexpr std::string_view kNoNumbersText =
     "No more message numbers: the base has reached message 32767";
-constexpr std::string_view kRebuildQuestion =
-    "The index files do not match MSGHDR.BBS.  Rebuild them first [Y,n]?";
 
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -44,11 +42,7 @@ std::string Quoted(std::string_view text) {
 // A failure of the command: the message line, the log with "! ", the alarm
 // and the usual wait.
 void Refuse(Context& ctx, std::string_view text, bool log = true) {
-  ctx.screen.ShowMessage(text);
-  if (log)
-    LogLine(ctx, "! " + std::string(text));
-  AlarmSound(ctx);
-  ctx.keyboard.WaitForKey(10);
+  ReportFailure(ctx, text, {.log_mark = log ? "! " : ""});
 }
 
 EditFieldOptions RowField(Context& ctx, int col, int width, KeySet allowed) {
@@ -131,67 +125,6 @@ std::optional<ImportOptions> AskOptions(Context& ctx) {
     return std::nullopt;
   return ImportOptions{rows[0].value, rows[1].value, rows[2].value};
 }
-
-// The index files must hold one record per header before anything is
-// appended, or the new records would describe the wrong headers. The
-// operator may have them rebuilt first.
-bool IndexInStep(Context& ctx) {
-  if (CountBaseRecords(ctx.fs, ctx.settings.base_dir).agree())
-    return true;
-  if (ctx.keyboard.AskYesNo(kRebuildQuestion, true) != Answer::kYes || !ctx.list_control)
-    return false;
-  ctx.list_control->RunCommand(key::kAltG);
-  if (CountBaseRecords(ctx.fs, ctx.settings.base_dir).agree())
-    return true;
-  Refuse(ctx, kIndexOutOfStepText, false);
-  return false;
-}
-
-// The window of the duplicate test: the new header on the left, the one
-// of the base it matches on the right.
-class CheckingWindow {
- public:
-  explicit CheckingWindow(Context& ctx) : ctx_(ctx) {
-    Screen& screen = ctx.screen;
-    const ColourScheme& c = ctx.colours();
-    pane_ = screen.monochrome() ? c.DialogColour : kPaneAttr;
-    const std::uint8_t old = screen.text_colour();
-    screen.set_text_colour(c.DialogColour);
-    screen.DrawBox(17, 16, 63, 21, true);
-    screen.set_text_colour(old);
-    screen.WriteAt(19, 16, "[New header]", c.DialogColour);
-    screen.WriteAt(42, 16, "[Checking]", c.DialogColour);
-    if (!screen.monochrome()) {
-      screen.SetAttributes(20, 29, 16, attr::kEmphasis);
-      screen.SetAttributes(43, 50, 16, attr::kEmphasis);
-    }
-    screen.WriteAt(40, 16, "\xC2", c.DialogColour);
-    for (int row = 17; row <= 20; ++row)
-      screen.WriteAt(40, row, "\xB3", c.DialogColour);
-    screen.WriteAt(40, 21, "\xC1", c.DialogColour);
-  }
-  void Show(const MsgHdr& header) {
-    Blank(18);
-    Blank(41);
-    Pane(19, header);
-  }
-  void ShowMatch(const MsgHdr& header) { Pane(42, header); }
-
- private:
-  void Blank(int col) {
-    for (int row = 17; row <= 20; ++row)
-      ctx_.screen.WriteAt(col, row, std::string(22, ' '), pane_);
-  }
-  void Pane(int col, const MsgHdr& h) {
-    ctx_.screen.WriteAt(col, 17, Cut(h.whofrom, kPaneWidth), pane_);
-    ctx_.screen.WriteAt(col, 18, Cut(h.whoto, kPaneWidth), pane_);
-    ctx_.screen.WriteAt(col, 19, Cut(h.subject, kPaneWidth), pane_);
-    ctx_.screen.WriteAt(col, 20, h.postdate + ", " + h.posttime, pane_);
-    ctx_.screen.PresentThrottled();
-  }
-  Context& ctx_;
-  std::uint8_t pane_;
-};
 
 struct RunResult {
   long imported = 0;
@@ -312,7 +245,10 @@ void ImportMsgFilesCommand(CommandCall& call) {
     return restore();
   std::optional<ImportOptions> options = AskOptions(ctx);
   restore();
-  if (!options || !IndexInStep(ctx))
+  if (!options || !IndexInStep(ctx, ctx.settings.base_dir, [&] {
+        if (ctx.list_control != nullptr)
+          ctx.list_control->RunCommand(key::kAltG);
+      }))
     return restore();
 
   WriteSession session(ctx.fs, ctx.settings.base_dir, *ctx.header_file);

@@ -14,14 +14,8 @@
 namespace tessel {
 namespace {
 
-constexpr int kFailureWaitSteps = 10;
-
 void Refuse(Context& ctx, const std::string& text) {
-  ctx.screen.ShowMessage(text);
-  LogLine(ctx, "? " + text);
-  if (SoundsAllowed(ctx))
-    ctx.keyboard.Beep();
-  ctx.keyboard.WaitForKey(kFailureWaitSteps);
+  ReportFailure(ctx, text, {.log_mark = "? ", .alarm = false});
 }
 
 NamesList& NamesListOf(Context& ctx) {

@@ -98,7 +98,11 @@ std::string WriteKludges(const KludgeSource& source, const NetAddress& dest, std
     text += Kludge("FMPT " + std::to_string(own.point));
   if (dest.point != 0)
     text += Kludge("TOPT " + std::to_string(dest.point));
-  text += MsgIdLine(own, source.domains, serial) + std::string(kCrLf);
+  return text + EchomailKludges(source, serial);
+}
+
+std::string EchomailKludges(const KludgeSource& source, std::uint32_t serial) {
+  std::string text = MsgIdLine(source.own, source.domains, serial) + std::string(kCrLf);
   if (!source.tz.empty())
     text += Kludge("TZ: " + UpperText(source.tz));
   text += Kludge("PID: " + LowerText(kProgramTitle));

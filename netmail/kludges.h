@@ -45,5 +45,8 @@ KludgeSource KludgeSourceOf(const Settings& settings);
 // The control lines of a new netmail to dest, each 0x01 ... CR LF: INTL
 // when the zones differ, FMPT and TOPT for points, MSGID, TZ when set, PID.
 std::string WriteKludges(const KludgeSource& source, const NetAddress& dest, std::uint32_t serial);
+// The control lines of a message that is no netmail: MSGID, TZ when set,
+// PID (the tail of WriteKludges).
+std::string EchomailKludges(const KludgeSource& source, std::uint32_t serial);
 
 }  // namespace tessel

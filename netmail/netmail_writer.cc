@@ -12,16 +12,22 @@ std::string NetmailKludges(Context& ctx, const NetAddress& dest) {
 }
 
 NetmailWritten WriteNetmail(Context& ctx, const NetmailLetter& letter) {
-  NetmailWritten out;
   const Settings& s = ctx.settings;
   const std::string name = NextMsgFileName(ctx.fs, s.netmail_dir);
   if (name.empty()) {
+    NetmailWritten out;
     out.fault = NetmailFault::kNoDirectory;
     return out;
   }
   const MsgFileHeader header =
       NewMsgFileHeader(s.user_name, letter.to, letter.subject, letter.dest.net, letter.dest.node,
                        s.address.net, s.address.node, letter.attribute, ctx.clock.Now());
+  return WriteMsgFile(ctx, name, header, letter.text);
+}
+
+NetmailWritten WriteMsgFile(Context& ctx, const std::string& name, const MsgFileHeader& header,
+                            std::string_view text) {
+  NetmailWritten out;
   auto written = WriteMsgHeader(ctx.fs, name, header);
   if (!written) {
     out.fault = NetmailFault::kHeader;
@@ -29,6 +35,7 @@ NetmailWritten WriteNetmail(Context& ctx, const NetmailLetter& letter) {
     return out;
   }
   const std::string path = *written;
+  out.tried = path;
   auto fail = [&](NetmailFault fault, const Status& why) {
     out.fault = fault;
     out.message = why.message();
@@ -36,12 +43,12 @@ NetmailWritten WriteNetmail(Context& ctx, const NetmailLetter& letter) {
     return out;
   };
 
-  auto temp = CreateTempFile(ctx.fs, s.temp_dir, "");
+  auto temp = CreateTempFile(ctx.fs, ctx.settings.temp_dir, "");
   if (!temp)
     return fail(NetmailFault::kTempFile, temp.status());
-  const std::span<const std::uint8_t> text(
-      reinterpret_cast<const std::uint8_t*>(letter.text.data()), letter.text.size());
-  Status filled = temp->file->WriteAt(0, text);
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            text.size());
+  Status filled = temp->file->WriteAt(0, bytes);
   Status closed = temp->file->Close();
   if (!filled.ok() || !closed.ok()) {
     ctx.fs.Remove(temp->path);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "netmail/msg_file.h"
 #include "ui/numbers.h"
@@ -35,6 +36,7 @@ enum class NetmailFault {
 struct NetmailWritten {
   NetmailFault fault = NetmailFault::kNone;
   std::string path;     // the message file written; empty on failure
+  std::string tried;    // the message file made, also when it was removed again
   std::string message;  // the system's reason of a failure
   // A half-written message file could not be removed again.
   bool cleanup_failed = false;
@@ -49,6 +51,13 @@ std::string NetmailKludges(Context& ctx, const NetAddress& dest);
 // private temporary file, the closing zero. A message that cannot be
 // written whole is removed again, so the mailer never sends half a letter.
 NetmailWritten WriteNetmail(Context& ctx, const NetmailLetter& letter);
+
+// Writes one message file at name (or the next free number after it when
+// another program took it meanwhile): the header, the text through a
+// private temporary file, the closing zero; whole or not at all. The text
+// holds no closing zero.
+NetmailWritten WriteMsgFile(Context& ctx, const std::string& name, const MsgFileHeader& header,
+                            std::string_view text);
 
 // Whether a private temporary file can be made in the temporary directory
 // (made and removed again).

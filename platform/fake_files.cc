@@ -228,6 +228,10 @@ bool FaultyFileSystem::IsDirectory(const std::string& path) {
   return inner_.IsDirectory(path);
 }
 
+bool FaultyFileSystem::SameFile(const std::string& a, const std::string& b) {
+  return inner_.SameFile(a, b);
+}
+
 Result<std::uint64_t> FaultyFileSystem::FileSize(const std::string& path) {
   if (Status s = state_->Check(FileOp::kFileSize, path); !s)
     return s;

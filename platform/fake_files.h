@@ -90,6 +90,7 @@ class FaultyFileSystem : public FileSystem {
   Result<std::unique_ptr<File>> Open(const std::string& path, const OpenOptions& options) override;
   bool Exists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
+  bool SameFile(const std::string& a, const std::string& b) override;
   Result<std::uint64_t> FileSize(const std::string& path) override;
   Status Remove(const std::string& path) override;
   Status Rename(const std::string& from, const std::string& to) override;

@@ -314,6 +314,13 @@ class PosixFileSystem : public FileSystem {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
 
+  bool SameFile(const std::string& a, const std::string& b) override {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+  }
+
   Result<std::uint64_t> FileSize(const std::string& path) override {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)

@@ -71,6 +71,9 @@ class FileSystem {
                                              const OpenOptions& options) = 0;
   virtual bool Exists(const std::string& path) = 0;  // a file or directory
   virtual bool IsDirectory(const std::string& path) = 0;
+  // True when both paths name one file or directory (the same device and
+  // inode, links followed), however differently they are written.
+  virtual bool SameFile(const std::string& a, const std::string& b) = 0;
   virtual Result<std::uint64_t> FileSize(const std::string& path) = 0;
   virtual Status Remove(const std::string& path) = 0;
   virtual Status Rename(const std::string& from, const std::string& to) = 0;

@@ -176,6 +176,17 @@ TEST_F(RealFilesTest, CreateExclusiveMakesAPrivateNewFileAndRefusesLinks) {
   EXPECT_FALSE(fs_.Exists(target));
 }
 
+TEST_F(RealFilesTest, SameFileComparesWhatThePathsName) {
+  const std::string sub = JoinPath(dir_.path(), "sub");
+  ASSERT_TRUE(fs_.MakeDirectory(sub).ok());
+  const std::string link = JoinPath(dir_.path(), "link");
+  ASSERT_EQ(symlink(sub.c_str(), link.c_str()), 0);
+  EXPECT_TRUE(fs_.SameFile(sub, link));
+  EXPECT_TRUE(fs_.SameFile(sub, sub + "/../sub/"));
+  EXPECT_FALSE(fs_.SameFile(sub, dir_.path()));
+  EXPECT_FALSE(fs_.SameFile(sub, JoinPath(dir_.path(), "missing")));
+}
+
 TEST_F(RealFilesTest, DirectoryOperations) {
   dir_.File("A.MSG", "12345");
   const std::string sub = JoinPath(dir_.path(), "sub");

@@ -1,0 +1,24 @@
+// Before a command appends messages to a base (the import, forwarding, the
+// copy into another base), MSGIDX.BBS and MSGTOIDX.BBS must hold one record
+// per header of MSGHDR.BBS, or the new index records would describe the
+// wrong headers.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tessel {
+
+struct Context;
+
+inline constexpr std::string_view kRebuildFirstQuestion =
+    "The index files do not match MSGHDR.BBS.  Rebuild them first [Y,n]?";
+
+// True when the record counts of the base in dir agree. When they do not,
+// asks whether to rebuild the index files first and runs `rebuild` on yes;
+// true when they agree afterwards. A refusal, or counts that still differ,
+// give false (the latter with its message).
+bool IndexInStep(Context& ctx, const std::string& dir, const std::function<void()>& rebuild);
+
+}  // namespace tessel
