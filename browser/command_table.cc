@@ -12,12 +12,14 @@
 #include "host/program_info.h"
 #include "maint/delete.h"
 #include "maint/duplicates.h"
+#include "maint/forward.h"
 #include "maint/header_cleanup.h"
 #include "maint/import.h"
 #include "netmail/requests.h"
 #include "maint/move.h"
 #include "maint/names_command.h"
 #include "maint/reply_link.h"
+#include "maint/write_tagged.h"
 #include "output/print.h"
 #include "select/global_filter.h"
 #include "select/search.h"
@@ -218,7 +220,8 @@ std::vector<Command> BuildTable() {
       {.name = "write tagged messages",
        .keys = {kAltW},
        .items = {{P::kFile, 9, {"~W~rite tagged messages  ~Alt~-~W~"},
-                  {"Export the tagged messages in QuickBBS or *.MSG format"}, "W", true}}},
+                  {"Export the tagged messages in QuickBBS or *.MSG format"}, "W", true}},
+       .run = WriteTaggedMessagesCommand},
       {.name = "read *.MSG messages",
        .keys = {kAltR},
        .needs = kNeedsReadWrite,
@@ -283,7 +286,8 @@ std::vector<Command> BuildTable() {
        .keys = {kAltV},
        .needs = kNeedsReadWrite,
        .items = {{P::kEdit, 11, {"For~w~ard tagged messages        ~Alt~-~V~"},
-                  {.make = ForwardHelp}, "W", true}}},
+                  {.make = ForwardHelp}, "W", true}},
+       .run = ForwardCommand},
 
       // Search.
       {.name = "first message",

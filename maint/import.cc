@@ -6,9 +6,9 @@
 
 #include "core/context.h"
 #include "core/log.h"
+#include "maint/appending.h"
 #include "maint/checking_window.h"
 #include "maint/import_mapping.h"
-#include "maint/index_step.h"
 #include "msgbase/base_files.h"
 #include "msgbase/write_session.h"
 #include "netmail/msg_file.h"
@@ -24,7 +24,6 @@ namespace {
 constexpr int kDirFieldCol = 27;
 constexpr int kDirFieldWidth = 53;
 constexpr int kFolderFieldCol = 62;
-constexpr std::int32_t kHighestNumber = 32767;
 
 constexpr std::string_view kNoFilesText = "There are no *.MSG files in this subdirectory.";
 constexpr std::string_view kTooManyText =
@@ -32,8 +31,6 @@ constexpr std::string_view kTooManyText =
 constexpr std::string_view kNoIndexText = "Unable to open the QuickBBS index files";
 constexpr std::string_view kCloseText =
     "Unable to close the QuickBBS files after importing messages";
-constexpr std::string_view kNoNumbersText =
-    "No more message numbers: the base has reached message 32767";
 
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -184,7 +181,7 @@ RunResult ImportFiles(Context& ctx, WriteSession& session, const Source& source,
         continue;
       }
     }
-    if (session.info().high >= kHighestNumber) {
+    if (session.info().high >= kHighestMessageNumber) {
       Refuse(ctx, kNoNumbersText);
       break;
     }

@@ -256,6 +256,35 @@ Result<AppendedMessage> WriteSession::AppendMessage(MsgHdr header, std::string_v
   return AppendedMessage{*recno, *run};
 }
 
+Status WriteSession::EmptyBase() {
+  if (!active_) {
+    return Status::Error(std::string(kNotBegunText));
+  }
+  if (Status cut = header_file_.Cut(0); !cut) {
+    return Status::Error(UnableToWriteText(header_file_.path()));
+  }
+  const std::string text_path = BaseFilePath(fs_, base_dir_, kMsgTxtName);
+  if (!text_file_) {
+    OpenOptions options;
+    options.mode = OpenMode::kReadWriteDenyWrite;
+    options.create = true;
+    auto opened = fs_.Open(text_path, options);
+    if (!opened) {
+      return Status::Error(UnableToCreateText(text_path));
+    }
+    text_file_ = std::move(opened.value());
+  }
+  if (!text_file_->Truncate(0)) {
+    return Status::Error(UnableToWriteText(text_path));
+  }
+  IndexImages empty;
+  empty.msginfo = EncodeMsgInfo(MsgInfo{});
+  if (std::vector<std::string> failures = ReplaceIndexFiles(empty); !failures.empty()) {
+    return Status::Error(failures.front());
+  }
+  return Status::Ok();
+}
+
 Status WriteSession::WriteInfo(const MsgInfo& info) {
   if (!active_) {
     return Status::Error(std::string(kNotBegunText));

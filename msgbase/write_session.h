@@ -129,6 +129,12 @@ class WriteSession {
   // in step.
   Result<AppendedMessage> AppendMessage(MsgHdr header, std::string_view text);
 
+  // Empties the base in place, for a new base written over an old one:
+  // MSGHDR.BBS and MSGTXT.BBS cut to nothing, MSGIDX.BBS and MSGTOIDX.BBS
+  // too, MSGINFO.BBS all zero (each created when missing). Failure: the
+  // text of the file that could not be emptied.
+  Status EmptyBase();
+
   // Writes MSGINFO.BBS's one record whole (created when missing).
   Status WriteInfo(const MsgInfo& info);
   // The counters as the session last read or wrote them.

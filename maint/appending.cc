@@ -1,4 +1,4 @@
-#include "maint/index_step.h"
+#include "maint/appending.h"
 
 #include "core/context.h"
 #include "core/log.h"

@@ -1,9 +1,11 @@
-// Before a command appends messages to a base (the import, forwarding, the
-// copy into another base), MSGIDX.BBS and MSGTOIDX.BBS must hold one record
-// per header of MSGHDR.BBS, or the new index records would describe the
-// wrong headers.
+// What the commands that append messages to a base share (the import,
+// forwarding, the copy into another base): the index files must hold one
+// record per header of MSGHDR.BBS before anything is appended, or the new
+// index records would describe the wrong headers; and new numbers end at
+// 32767.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,10 @@
 namespace tessel {
 
 struct Context;
+
+inline constexpr std::int32_t kHighestMessageNumber = 32767;
+inline constexpr std::string_view kNoNumbersText =
+    "No more message numbers: the base has reached message 32767";
 
 inline constexpr std::string_view kRebuildFirstQuestion =
     "The index files do not match MSGHDR.BBS.  Rebuild them first [Y,n]?";
