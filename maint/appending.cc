@@ -7,6 +7,15 @@
 
 namespace tessel {
 
+void AddToList(Context& ctx, const MsgHdr& header, std::uint32_t recno) {
+  MsgNode node;
+  node.board = header.board;
+  node.msgnum = header.msgnum;
+  node.recno = recno;
+  ctx.list.Append(node);
+  ctx.list.set_count(ctx.list.count() + 1);
+}
+
 bool IndexInStep(Context& ctx, const std::string& dir, const std::function<void()>& rebuild) {
   if (CountBaseRecords(ctx.fs, dir).agree())
     return true;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "msgbase/records.h"
+
 namespace tessel {
 
 struct Context;
@@ -20,6 +22,10 @@ inline constexpr std::string_view kNoNumbersText =
 
 inline constexpr std::string_view kRebuildFirstQuestion =
     "The index files do not match MSGHDR.BBS.  Rebuild them first [Y,n]?";
+
+// A message appended to the run's base as record recno joins the list
+// behind its last node and counts among its messages.
+void AddToList(Context& ctx, const MsgHdr& header, std::uint32_t recno);
 
 // True when the record counts of the base in dir agree. When they do not,
 // asks whether to rebuild the index files first and runs `rebuild` on yes;

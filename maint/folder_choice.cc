@@ -17,13 +17,6 @@ constexpr int kPromptCol = 12;
 constexpr int kFieldCol = 44;
 constexpr int kFieldWidth = 3;
 
-EditFieldOptions NumberField(const Context& ctx, bool continue_edit) {
-  EditFieldOptions field =
-      StatusLineField(ctx.colours(), kFieldCol, kFieldWidth, KeySet::Range('0', '9'));
-  field.continue_edit = continue_edit;
-  return field;
-}
-
 int TypedFolder(Context& ctx, char first_digit, const DestinationRules& rules) {
   const ColourScheme& c = ctx.colours();
   std::string typed(1, first_digit);
@@ -32,8 +25,9 @@ int TypedFolder(Context& ctx, char first_digit, const DestinationRules& rules) {
     ctx.screen.ClearMessageLine();
     ctx.screen.WriteMarked(kPromptCol, kScreenRows, kNumberPrompt, c.StatusHighlight,
                            c.StatusColour);
-    const KeyCode end =
-        EditField(ctx.keyboard, ctx.country, typed, NumberField(ctx, continue_edit));
+    EditFieldOptions field = StatusLineField(c, kFieldCol, kFieldWidth, KeySet::Range('0', '9'));
+    field.continue_edit = continue_edit;
+    const KeyCode end = EditField(ctx.keyboard, ctx.country, typed, field);
     if (end == key::kEsc)
       return 0;
     const int folder = typed.empty() ? 0 : std::stoi(typed);

@@ -53,21 +53,12 @@ void Take(std::string_view text, std::uint16_t& part) {
     part = *n;
 }
 
+// A field of the forwarding prompt: Tab and the arrows move between the
+// two, a typed character replaces the text ("42" for another node).
 EditFieldOptions RowField(const Context& ctx, int col, int width, KeySet allowed) {
-  const ColourScheme& c = ctx.colours();
-  EditFieldOptions field;
-  field.width = width;
-  field.col = col;
-  field.row = kScreenRows;
-  field.allowed = std::move(allowed);
-  field.terminators = FormTerminators();
-  field.edit_attr = c.StatusHighlight;
-  field.done_attr = c.StatusColour;
-  field.help_highlight = c.StatusHighlight;
-  field.help_normal = c.StatusColour;
-  // A typed character replaces the text ("42" for another node), the
-  // editing keys mend it.
+  EditFieldOptions field = StatusLineField(ctx.colours(), col, width, std::move(allowed));
   field.continue_edit = false;
+  field.terminators = FormTerminators();
   return field;
 }
 
@@ -213,12 +204,7 @@ long ForwardTagged(Context& ctx, WriteSession& session, TextFile& source,
       ReportFailure(ctx, appended.message(), {.log_mark = "? ", .alarm = false});
       break;
     }
-    MsgNode node;
-    node.board = header.board;
-    node.msgnum = header.msgnum;
-    node.recno = appended->recno;
-    ctx.list.Append(node);
-    ctx.list.set_count(ctx.list.count() + 1);
+    AddToList(ctx, header, appended->recno);
     ++number;
     ++done;
   }

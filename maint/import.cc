@@ -42,10 +42,6 @@ void Refuse(Context& ctx, std::string_view text, bool log = true) {
   ReportFailure(ctx, text, {.log_mark = log ? "! " : ""});
 }
 
-EditFieldOptions RowField(Context& ctx, int col, int width, KeySet allowed) {
-  return StatusLineField(ctx.colours(), col, width, std::move(allowed));
-}
-
 // The directory and its files; nullopt when the operator gave up.
 struct Source {
   std::string dir;
@@ -59,7 +55,7 @@ std::optional<Source> AskDirectory(Context& ctx) {
     ctx.screen.WriteAt(2, 25, "From which subdirectory:", c.StatusColour);
     const KeyCode end =
         EditField(ctx.keyboard, ctx.country, typed,
-                  RowField(ctx, kDirFieldCol, kDirFieldWidth, KeySet::Range(0x21, 0x7A)));
+                  StatusLineField(ctx.colours(), kDirFieldCol, kDirFieldWidth, KeySet::Range(0x21, 0x7A)));
     if (end == key::kEsc || typed.empty())
       return std::nullopt;
     Source source;
@@ -97,7 +93,7 @@ int AskFolder(Context& ctx) {
                        c.StatusColour);
     ctx.screen.WriteAt(69, 25, "esc", c.StatusHighlight);
     const KeyCode end = EditField(ctx.keyboard, ctx.country, typed,
-                                  RowField(ctx, kFolderFieldCol, 3, KeySet::Range('0', '9')));
+                                  StatusLineField(ctx.colours(), kFolderFieldCol, 3, KeySet::Range('0', '9')));
     if (end == key::kEsc || typed.empty())
       return 0;
     const int folder = std::stoi(typed);
@@ -198,12 +194,7 @@ RunResult ImportFiles(Context& ctx, WriteSession& session, const Source& source,
     header.numblocks = appended->text.numblocks;
     if (keys)
       keys->Add(header, appended->recno);
-    MsgNode node;
-    node.board = header.board;
-    node.msgnum = header.msgnum;
-    node.recno = appended->recno;
-    ctx.list.Append(node);
-    ctx.list.set_count(ctx.list.count() + 1);
+    AddToList(ctx, header, appended->recno);
     ++result.imported;
     if (options.delete_files && !ctx.fs.Remove(path).ok())
       AlarmSound(ctx);

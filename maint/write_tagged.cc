@@ -65,18 +65,10 @@ std::optional<std::string> AskDirectory(Context& ctx, bool hudson) {
   for (;;) {
     ctx.screen.ClearMessageLine();
     ctx.screen.WriteAt(2, kScreenRows, "To which subdirectory:", c.StatusColour);
-    EditFieldOptions field;
-    field.width = kDirFieldWidth;
-    field.col = kDirFieldCol;
-    field.row = kScreenRows;
-    field.allowed = KeySet::Range(0x21, 0x7A);
-    field.terminators = KeySet{key::kEnter, key::kEsc};
-    field.edit_attr = c.StatusHighlight;
-    field.done_attr = c.StatusColour;
-    field.help_highlight = c.StatusHighlight;
-    field.help_normal = c.StatusColour;
     // Asked again, the path typed before stands in the field: a typed
     // character replaces it, the editing keys mend it.
+    EditFieldOptions field =
+        StatusLineField(c, kDirFieldCol, kDirFieldWidth, KeySet::Range(0x21, 0x7A));
     field.continue_edit = false;
     const KeyCode end = EditField(ctx.keyboard, ctx.country, typed, field);
     ctx.screen.HideCursor();

@@ -119,20 +119,28 @@ Result<std::uint32_t> WriteSession::AppendHeader(const MsgHdr& header) {
   return *count;
 }
 
+Status WriteSession::OpenTextFile(const std::string& path) {
+  if (text_file_) {
+    return Status::Ok();
+  }
+  OpenOptions options;
+  options.mode = OpenMode::kReadWriteDenyWrite;
+  options.create = true;
+  auto opened = fs_.Open(path, options);
+  if (!opened) {
+    return opened.status();
+  }
+  text_file_ = std::move(opened.value());
+  return Status::Ok();
+}
+
 Result<TextRun> WriteSession::AppendText(std::string_view text) {
   if (!active_) {
     return Status::Error(std::string(kNotBegunText));
   }
   const std::string path = BaseFilePath(fs_, base_dir_, kMsgTxtName);
-  if (!text_file_) {
-    OpenOptions options;
-    options.mode = OpenMode::kReadWriteDenyWrite;
-    options.create = true;
-    auto opened = fs_.Open(path, options);
-    if (!opened) {
-      return Status::Error(UnableToAccessText(path));
-    }
-    text_file_ = std::move(opened.value());
+  if (Status opened = OpenTextFile(path); !opened) {
+    return Status::Error(UnableToAccessText(path));
   }
   Result<std::uint64_t> size = text_file_->Size();
   if (!size) {
@@ -264,15 +272,8 @@ Status WriteSession::EmptyBase() {
     return Status::Error(UnableToWriteText(header_file_.path()));
   }
   const std::string text_path = BaseFilePath(fs_, base_dir_, kMsgTxtName);
-  if (!text_file_) {
-    OpenOptions options;
-    options.mode = OpenMode::kReadWriteDenyWrite;
-    options.create = true;
-    auto opened = fs_.Open(text_path, options);
-    if (!opened) {
-      return Status::Error(UnableToCreateText(text_path));
-    }
-    text_file_ = std::move(opened.value());
+  if (Status opened = OpenTextFile(text_path); !opened) {
+    return Status::Error(UnableToCreateText(text_path));
   }
   if (!text_file_->Truncate(0)) {
     return Status::Error(UnableToWriteText(text_path));

@@ -170,6 +170,8 @@ class WriteSession {
  private:
   struct Target;
   Status OpenInfo();
+  // MSGTXT.BBS at path for writing ("deny write"), created when missing.
+  Status OpenTextFile(const std::string& path);
   Result<File*> OpenIndexFile(std::unique_ptr<File>& file, std::string_view name);
   std::vector<std::string> Replace(std::span<Target> targets);
   Status CloseIndexFiles(std::vector<std::string>* failures);

@@ -246,6 +246,21 @@ void E2eTest::TearDown() {
   }
 }
 
+void BaseBytes::Append(MsgHdr h, const std::string& text) {
+  h.startblock = static_cast<std::uint16_t>(txt.size() / kMsgTxtBlockSize);
+  h.numblocks = static_cast<std::uint16_t>((text.size() + txt::kTextMax - 1) / txt::kTextMax);
+  for (std::size_t at = 0; at < text.size(); at += txt::kTextMax) {
+    const MsgTxtBlockBytes block = EncodeMsgTxtBlock(MakeTextBlock(text.substr(at)));
+    txt.append(block.begin(), block.end());
+  }
+  const MsgHdrBytes raw = EncodeMsgHdr(h);
+  hdr.append(raw.begin(), raw.end());
+  const MsgIdxBytes entry = EncodeMsgIdx(IndexEntryFor(h));
+  idx.append(entry.begin(), entry.end());
+  const MsgToIdxBytes name = EncodeMsgToIdx(MsgToIdx{ToIdxName(h)});
+  toidx.append(name.begin(), name.end());
+}
+
 std::string E2eTest::MakeBase(int messages) {
   std::string command = QuoteForShell(BuiltProgram("tools/mkbase/tessel-mkbase")) + " --messages " +
                         std::to_string(messages) + " --folders 12 --seed 7 " +

@@ -60,6 +60,17 @@ int ChildNamed(int parent, const std::string& name);
 std::map<std::string, std::string> DirectorySnapshot(const std::string& dir);
 std::string ReadWholeFile(const std::string& path);
 
+// Base files as bytes, grown by whole messages as the program appends
+// them: the text in full 255-byte blocks behind the ones there, the header
+// with that run, its MSGIDX.BBS and MSGTOIDX.BBS records.
+struct BaseBytes {
+  std::string hdr;
+  std::string idx;
+  std::string toidx;
+  std::string txt;
+  void Append(MsgHdr header, const std::string& text);
+};
+
 class E2eTest : public ::testing::Test {
  public:
   // Messages in the sample base of MakeBase().

@@ -61,7 +61,7 @@ TEST_F(ImportE2eTest, AltRImportsTheWaitingNetmailIntoFolderOne) {
     files.emplace_back(std::stoul(e.path().stem().string()), e.path().string());
   std::sort(files.begin(), files.end());
   ASSERT_EQ(files.size(), 4u);
-  std::string hdr = hdr_before, idx = idx_before, toidx = toidx_before, txt = txt_before;
+  BaseBytes base{hdr_before, idx_before, toidx_before, txt_before};
   int imported = 0;
   for (const auto& [number, path] : files) {
     const std::string b = ReadWholeFile(path);
@@ -92,19 +92,7 @@ TEST_F(ImportE2eTest, AltRImportsTheWaitingNetmailIntoFolderOne) {
     h.msgnum = static_cast<std::int16_t>(++info.high);
     ++info.total;
     info.Raise(1);
-    const std::string text = b.substr(190, b.find('\0', 190) - 190);
-    h.startblock = static_cast<std::uint16_t>(txt.size() / kMsgTxtBlockSize);
-    h.numblocks = static_cast<std::uint16_t>((text.size() + 254) / 255);
-    for (std::size_t at = 0; at < text.size(); at += 255) {
-      const MsgTxtBlockBytes block = EncodeMsgTxtBlock(MakeTextBlock(text.substr(at)));
-      txt.append(block.begin(), block.end());
-    }
-    const MsgHdrBytes raw = EncodeMsgHdr(h);
-    hdr.append(raw.begin(), raw.end());
-    const MsgIdxBytes entry = EncodeMsgIdx(IndexEntryFor(h));
-    idx.append(entry.begin(), entry.end());
-    const MsgToIdxBytes name = EncodeMsgToIdx(MsgToIdx{ToIdxName(h)});
-    toidx.append(name.begin(), name.end());
+    base.Append(h, b.substr(190, b.find('\0', 190) - 190));
     ++imported;
   }
   ASSERT_GE(imported, 2);
@@ -127,10 +115,10 @@ TEST_F(ImportE2eTest, AltRImportsTheWaitingNetmailIntoFolderOne) {
   shell->SendKeys("M-x");
   ExpectShellRestored(*shell);
 
-  EXPECT_EQ(ReadWholeFile(base_dir() + "/MSGHDR.BBS"), hdr);
-  EXPECT_EQ(ReadWholeFile(base_dir() + "/MSGIDX.BBS"), idx);
-  EXPECT_EQ(ReadWholeFile(base_dir() + "/MSGTOIDX.BBS"), toidx);
-  EXPECT_EQ(ReadWholeFile(base_dir() + "/MSGTXT.BBS"), txt);
+  EXPECT_EQ(ReadWholeFile(base_dir() + "/MSGHDR.BBS"), base.hdr);
+  EXPECT_EQ(ReadWholeFile(base_dir() + "/MSGIDX.BBS"), base.idx);
+  EXPECT_EQ(ReadWholeFile(base_dir() + "/MSGTOIDX.BBS"), base.toidx);
+  EXPECT_EQ(ReadWholeFile(base_dir() + "/MSGTXT.BBS"), base.txt);
   EXPECT_EQ(ReadWholeFile(base_dir() + "/MSGINFO.BBS"),
             std::string(info_after.begin(), info_after.end()));
   // Without the delete option the files stay where they were.

@@ -297,7 +297,7 @@ TEST_F(MaintE2eTest, AltWWritesTheTaggedMessagesAsABaseAndAsMsgFiles) {
 
   // The first five records are tagged; a new base and the *.MSG files
   // leave the deleted ones out.
-  std::string hdr, idx, toidx, blocks;
+  BaseBytes want;
   MsgInfo info;
   std::vector<std::pair<std::string, std::string>> files;
   int written = 0;
@@ -310,18 +310,7 @@ TEST_F(MaintE2eTest, AltWWritesTheTaggedMessagesAsABaseAndAsMsgFiles) {
     h.msgnum = static_cast<std::int16_t>(++written);
     h.prevreply = h.nextreply = 0;
     h.subject = StripSubjectJunk(h.subject);
-    h.startblock = static_cast<std::uint16_t>(blocks.size() / kMsgTxtBlockSize);
-    h.numblocks = static_cast<std::uint16_t>((text.size() + 254) / 255);
-    for (std::size_t at = 0; at < text.size(); at += 255) {
-      const MsgTxtBlockBytes block = EncodeMsgTxtBlock(MakeTextBlock(text.substr(at)));
-      blocks.append(block.begin(), block.end());
-    }
-    const MsgHdrBytes raw = EncodeMsgHdr(h);
-    hdr.append(raw.begin(), raw.end());
-    const MsgIdxBytes entry = EncodeMsgIdx(IndexEntryFor(h));
-    idx.append(entry.begin(), entry.end());
-    const MsgToIdxBytes name = EncodeMsgToIdx(MsgToIdx{ToIdxName(h)});
-    toidx.append(name.begin(), name.end());
+    want.Append(h, text);
     if (info.low == 0)
       info.low = 1;
     info.high = static_cast<std::uint16_t>(written);
@@ -357,10 +346,10 @@ TEST_F(MaintE2eTest, AltWWritesTheTaggedMessagesAsABaseAndAsMsgFiles) {
   shell->SendKeys("M-x");
   ExpectShellRestored(*shell);
 
-  EXPECT_EQ(ReadWholeFile(copy + "/MSGHDR.BBS"), hdr);
-  EXPECT_EQ(ReadWholeFile(copy + "/MSGTXT.BBS"), blocks);
-  EXPECT_EQ(ReadWholeFile(copy + "/MSGIDX.BBS"), idx);
-  EXPECT_EQ(ReadWholeFile(copy + "/MSGTOIDX.BBS"), toidx);
+  EXPECT_EQ(ReadWholeFile(copy + "/MSGHDR.BBS"), want.hdr);
+  EXPECT_EQ(ReadWholeFile(copy + "/MSGTXT.BBS"), want.txt);
+  EXPECT_EQ(ReadWholeFile(copy + "/MSGIDX.BBS"), want.idx);
+  EXPECT_EQ(ReadWholeFile(copy + "/MSGTOIDX.BBS"), want.toidx);
   EXPECT_EQ(ReadWholeFile(copy + "/MSGINFO.BBS"),
             std::string(info_bytes.begin(), info_bytes.end()));
   const check::CheckReport report = check::CheckBase(RealFileSystem(), copy);

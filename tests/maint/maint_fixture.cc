@@ -22,6 +22,20 @@ std::vector<MsgHdr> HeadersIn(const std::string& dir) {
   return headers;
 }
 
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteHeaders(const std::string& dir, const std::vector<MsgHdr>& headers) {
+  std::vector<std::uint8_t> bytes;
+  for (const MsgHdr& h : headers) {
+    const MsgHdrBytes record = EncodeMsgHdr(h);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  WriteBytes(dir + "/MSGHDR.BBS", bytes);
+}
+
 std::vector<std::uint8_t> WithRecords(
     std::vector<std::uint8_t> file, const std::vector<std::pair<std::uint32_t, MsgHdr>>& records) {
   for (const auto& [recno, header] : records) {

@@ -14,6 +14,9 @@ namespace tessel::testing {
 std::vector<std::uint8_t> FileBytes(const std::string& path);
 // The records of MSGHDR.BBS in dir.
 std::vector<MsgHdr> HeadersIn(const std::string& dir);
+// Writes a whole file; MSGHDR.BBS in dir as the headers given.
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+void WriteHeaders(const std::string& dir, const std::vector<MsgHdr>& headers);
 // MSGHDR.BBS bytes with the records given written over theirs.
 std::vector<std::uint8_t> WithRecords(std::vector<std::uint8_t> file,
                                       const std::vector<std::pair<std::uint32_t, MsgHdr>>& records);

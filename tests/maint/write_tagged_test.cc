@@ -58,15 +58,7 @@ TEST_F(WriteTaggedTest, ANewBaseNumbersTheCopiesFromOneWithoutLinks) {
   source[9].prevreply = 3;
   source[9].nextreply = 11;
   source[19].msgattr |= kMsgDeleted;
-  {
-    std::vector<std::uint8_t> hdr;
-    for (const MsgHdr& h : source) {
-      const MsgHdrBytes b = EncodeMsgHdr(h);
-      hdr.insert(hdr.end(), b.begin(), b.end());
-    }
-    std::ofstream(Base() + "/MSGHDR.BBS", std::ios::binary)
-        .write(reinterpret_cast<const char*>(hdr.data()), static_cast<std::streamsize>(hdr.size()));
-  }
+  WriteHeaders(Base(), source);
   session_.Tag({10, 11, 20, 40});
   Start('Q', target_);
   session_.Run();
@@ -111,11 +103,8 @@ TEST_F(WriteTaggedTest, TextsAreWrittenInFullBlocksWithoutZeroBytes) {
     const MsgTxtBlockBytes block = EncodeMsgTxtBlock(MakeTextBlock(piece));
     txt.insert(txt.end(), block.begin(), block.end());
   }
-  std::ofstream(Base() + "/MSGTXT.BBS", std::ios::binary)
-      .write(reinterpret_cast<const char*>(txt.data()), static_cast<std::streamsize>(txt.size()));
-  std::vector<std::uint8_t> hdr = WithRecords(FileBytes(Base() + "/MSGHDR.BBS"), {{0, source[0]}});
-  std::ofstream(Base() + "/MSGHDR.BBS", std::ios::binary)
-      .write(reinterpret_cast<const char*>(hdr.data()), static_cast<std::streamsize>(hdr.size()));
+  WriteBytes(Base() + "/MSGTXT.BBS", txt);
+  WriteHeaders(Base(), source);
   session_.Tag({1});
   Start(key::kEnter, target_);
   session_.Run();
@@ -166,10 +155,7 @@ TEST_F(WriteTaggedTest, AppendingNumbersOnAndTheDuplicateTestCopiesEachMessageOn
 TEST_F(WriteTaggedTest, ADeletedMessageIsCopiedWhenAppending) {
   std::vector<MsgHdr> source = HeadersIn(Base());
   source[2].msgattr |= kMsgDeleted;
-  const std::vector<std::uint8_t> hdr = WithRecords(FileBytes(Base() + "/MSGHDR.BBS"),
-                                                    {{2, source[2]}});
-  std::ofstream(Base() + "/MSGHDR.BBS", std::ios::binary)
-      .write(reinterpret_cast<const char*>(hdr.data()), static_cast<std::streamsize>(hdr.size()));
+  WriteHeaders(Base(), source);
   session_.Tag({2, 4});
   session_.ctx().list.SetTag(2, true);  // the deleted one, by node
   Start('Q', target_);  // a new base: two copies
@@ -237,10 +223,7 @@ TEST_F(WriteTaggedTest, MsgFilesNumberOnFromTheNextFreeOne) {
   std::ofstream(target_ + "/7.MSG") << std::string(190, '\0') << '\0';
   std::vector<MsgHdr> source = HeadersIn(Base());
   source[4].msgattr |= kMsgDeleted;
-  const std::vector<std::uint8_t> hdr = WithRecords(FileBytes(Base() + "/MSGHDR.BBS"),
-                                                    {{4, source[4]}});
-  std::ofstream(Base() + "/MSGHDR.BBS", std::ios::binary)
-      .write(reinterpret_cast<const char*>(hdr.data()), static_cast<std::streamsize>(hdr.size()));
+  WriteHeaders(Base(), source);
   session_.Tag({3, 6});
   session_.ctx().list.SetTag(4, true);  // deleted: no file
   Start('M', target_);
@@ -314,13 +297,7 @@ TEST_F(WriteTaggedTest, CrashmailSendsTheMsgFilesOn) {
     h.destnet = 105;
     h.destnode = 42;
   }
-  std::vector<std::uint8_t> hdr;
-  for (const MsgHdr& h : source) {
-    const MsgHdrBytes b = EncodeMsgHdr(h);
-    hdr.insert(hdr.end(), b.begin(), b.end());
-  }
-  std::ofstream(Base() + "/MSGHDR.BBS", std::ios::binary)
-      .write(reinterpret_cast<const char*>(hdr.data()), static_cast<std::streamsize>(hdr.size()));
+  WriteHeaders(Base(), source);
   const std::string work = session_.dir() + "/crash";
   stdfs::create_directory(work);
   Crashmail crashmail(work, target_, "2:2490/1");
