@@ -246,6 +246,25 @@ void E2eTest::TearDown() {
   }
 }
 
+int BarRow(const TmuxSession& pane) {
+  const PaneLook look = ParseEscapes(pane.CaptureEscapes());
+  for (std::size_t row = 1; row + 1 < look.size() && row < 24; ++row) {
+    if (!look[row].empty() && look[row][0].bg == 1)
+      return static_cast<int>(row) + 1;
+  }
+  return 0;
+}
+
+bool WaitForBar(const TmuxSession& pane, int row, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (BarRow(pane) == row)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 void BaseBytes::Append(MsgHdr h, const std::string& text) {
   h.startblock = static_cast<std::uint16_t>(txt.size() / kMsgTxtBlockSize);
   h.numblocks = static_cast<std::uint16_t>((text.size() + txt::kTextMax - 1) / txt::kTextMax);

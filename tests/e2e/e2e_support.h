@@ -48,6 +48,14 @@ struct CellLook {
 using PaneLook = std::vector<std::vector<CellLook>>;  // [row][column], both 0-based
 PaneLook ParseEscapes(const std::string& escapes);
 
+// The row (1-based) of the red highlight bar of the list; 0 when none shows.
+int BarRow(const TmuxSession& pane);
+// Waits until the bar stands on `row` (the main loop has taken the keys
+// sent so far: it drops keys typed while a command runs); false after the
+// timeout.
+bool WaitForBar(const TmuxSession& pane, int row,
+                std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
 // CPU time (user + system) a process has used so far, in seconds.
 double ProcessCpuSeconds(int pid);
 // Waits until process `pid` has ended (gone or a zombie); false after the

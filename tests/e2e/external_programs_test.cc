@@ -15,16 +15,6 @@
 namespace tessel::e2e {
 namespace {
 
-// The row (1-based) of the red highlight bar; 0 when none shows.
-int BarRow(const TmuxSession& shell) {
-  const PaneLook look = ParseEscapes(shell.CaptureEscapes());
-  for (std::size_t row = 1; row + 1 < look.size() && row < 24; ++row) {
-    if (!look[row].empty() && look[row][0].bg == 1)
-      return static_cast<int>(row) + 1;
-  }
-  return 0;
-}
-
 std::string Bytes(const std::vector<MsgHdr>& headers) {
   std::string out;
   for (const MsgHdr& h : headers) {

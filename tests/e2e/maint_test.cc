@@ -139,8 +139,10 @@ TEST_F(MaintE2eTest, LinkMoveAndDeleteWriteTheHeadersThisTestComputes) {
   unlink(first.nextreply, false);
 
   auto shell = StartOnBase();
-  for (std::size_t r = 0; r <= chain.back(); ++r)
+  for (std::size_t r = 0; r <= chain.back(); ++r) {
     shell->SendKeys(std::find(chain.begin(), chain.end(), r) != chain.end() ? "Space" : "Down");
+    ASSERT_TRUE(WaitForBar(*shell, static_cast<int>(r) + 3)) << shell->Dump();
+  }
   ASSERT_TRUE(WaitForCells(*shell, 25, 59, "    3")) << shell->Dump();
   shell->SendKeys("L");
   ASSERT_TRUE(shell->WaitFor("3 messages have been reply-linked.")) << shell->Dump();
@@ -155,7 +157,9 @@ TEST_F(MaintE2eTest, LinkMoveAndDeleteWriteTheHeadersThisTestComputes) {
       << shell->Dump();
   Acknowledge(*shell);
   shell->SendKeys("C");
+  ASSERT_TRUE(WaitForCells(*shell, 25, 59, "    0")) << shell->Dump();
   shell->SendKeys("C-Home");
+  ASSERT_TRUE(WaitForBar(*shell, 2)) << shell->Dump();
   shell->SendKeys("DC");  // Del
   ASSERT_TRUE(shell->WaitFor("Delete this message, are you sure [Y,n]?")) << shell->Dump();
   shell->SendKeys("Enter");
@@ -262,9 +266,16 @@ TEST_F(MaintE2eTest, DuplicatesAreTaggedAndTheNamesListIsSavedAndTags) {
   EXPECT_EQ(TaggedCount(*shell), dupes) << shell->Dump();
 
   shell->SendKeys("C");
+  ASSERT_TRUE(WaitForCells(*shell, 25, 59, "    0")) << shell->Dump();
   shell->SendKeys("M-k");
   ASSERT_TRUE(shell->WaitFor("[3 names total]")) << shell->Dump();
   shell->SendKeys("IC");  // Ins
+  // The empty field of the new name (its fill characters) before typing:
+  // the editor drops the keys typed while it takes Ins.
+  std::string fill;
+  for (int i = 0; i < 35; ++i)
+    fill += "\u2591";
+  ASSERT_TRUE(shell->WaitFor(fill)) << shell->Dump();
   shell->SendText("Zed Zulu");
   shell->SendKeys("Enter");
   ASSERT_TRUE(shell->WaitFor("[4 names total]")) << shell->Dump();
@@ -321,8 +332,10 @@ TEST_F(MaintE2eTest, AltWWritesTheTaggedMessagesAsABaseAndAsMsgFiles) {
   const MsgInfoBytes info_bytes = EncodeMsgInfo(info);
 
   auto shell = StartOnBase();
-  for (int r = 0; r < 5; ++r)
+  for (int r = 0; r < 5; ++r) {
     shell->SendKeys("Space");
+    ASSERT_TRUE(WaitForBar(*shell, r + 3)) << shell->Dump();
+  }
   ASSERT_TRUE(WaitForCells(*shell, 25, 59, "    5")) << shell->Dump();
   shell->SendKeys("M-w");
   ASSERT_TRUE(shell->WaitFor("Write in which message format: QuickBBS or *.MSG?")) << shell->Dump();
