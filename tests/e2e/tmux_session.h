@@ -18,9 +18,19 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  // tmux key names ("Enter", "PageDown", "C-w", "M-x") or literal text.
+  // tmux key names ("Enter", "PageDown", "C-w", "M-x") or literal text,
+  // sent once the program in the pane waits for input (WaitUntilReading):
+  // the program empties the keyboard before it reads a command, so keys
+  // that arrive while it is still busy with the last one are lost.
   void SendKeys(const std::string& keys);
   void SendText(const std::string& text);
+  // The same at once, for keys meant to arrive while the program works
+  // (a key that stops a scan).
+  void SendKeysNow(const std::string& keys);
+  // Waits until every process of the pane's foreground group sleeps in a
+  // wait on input (poll or select on descriptors, or read), twice in a row;
+  // false after the timeout (the keys are then sent anyway).
+  bool WaitUntilReading(std::chrono::milliseconds timeout = std::chrono::seconds(3)) const;
   // The pane as text, one line per row (trailing blanks kept to the width).
   std::vector<std::string> Capture() const;
   // The pane with its escape sequences (attributes), trailing cells kept.
