@@ -25,6 +25,7 @@
 #include "select/search.h"
 #include "select/tag_dialog.h"
 #include "select/tag_scans.h"
+#include "stats/folder_statistics.h"
 #include "view/flag_changes.h"
 #include "view/header_view.h"
 #include "view/hex_dump.h"
@@ -429,7 +430,8 @@ std::vector<Command> BuildTable() {
        .shortcut_menu = P::kSearch,
        .items = {{P::kMisc, 8, {"St~a~tistical overview          ~Alt~-~S~"},
                   {"Create statistical chart and optionally verbose report of a selected folder"},
-                  "A"}}},
+                  "A"}},
+       .run = FolderStatisticsCommand},
       {.name = "scroll down continuously",
        .keys = {kCtrlPgDn},
        .items = {{P::kMisc, 10, {"Continuously scroll do~w~n  ~Ctrl~-~PgDn~"},

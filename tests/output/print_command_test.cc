@@ -104,7 +104,8 @@ TEST_F(PrintCommandTest, FileThatCannotBeCreatedIsRefused) {
   ExportTo("no/such/dir/report.txt");
   input_.Key(key::kEnter);
   Print();
-  EXPECT_TRUE(display_.Showed("Unable to write to " + path("no/such/dir/report.txt")));
+  // The path is cut where the message line ends.
+  EXPECT_TRUE(display_.Showed(("Unable to write to " + path("no/such/dir/report.txt")).substr(0, 80)));
   EXPECT_EQ(Alarms(), 1);
 }
 
