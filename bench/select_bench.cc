@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_screen.h"
 #include "bench/sample_base.h"
 #include "browser/main_screen.h"
 #include "core/context.h"
@@ -78,42 +79,8 @@ void BM_GrepText(benchmark::State& state) {
 }
 BENCHMARK(BM_GrepText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The main screen of a run on the sample base, headless but on the real
-// clock, so the scan's row-25 number is presented as often as it would be.
-class ScanScreen {
- public:
-  ScanScreen() : input_(virtual_clock_), fs_(RealFileSystem()) {
-    ctx_ = std::make_unique<Context>(fs_, system_, clock_, display_, input_);
-    Context& ctx = *ctx_;
-    ctx.settings.base_dir = Base().dir();
-    for (int folder = 1; folder <= 12; ++folder)
-      ctx.settings.folders.Set(folder, "Folder " + std::to_string(folder));
-    ctx.header_file = std::make_unique<HeaderFile>(fs_, HeaderPath());
-    if (!ctx.header_file->Open(false) || !LoadMsgList(fs_, Base().dir(), false, ctx.list))
-      std::abort();
-    page_ = std::make_unique<MainScreen>(ctx);
-    page_->InitImages();
-    page_->TakeNumberRange();
-    page_->ShowFirstPage();
-    page_->TakeHighlighted();
-    page_->WriteStatusLine();
-  }
-  Context& ctx() { return *ctx_; }
-  ScriptedInput& keys() { return input_; }
-
- private:
-  SystemClock clock_;
-  VirtualClock virtual_clock_;
-  HeadlessDisplay display_;
-  ScriptedInput input_;
-  FakeSystem system_;
-  FileSystem& fs_;
-  std::unique_ptr<Context> ctx_;
-  std::unique_ptr<MainScreen> page_;
-};
-
 void BM_UndefinedFolderScan(benchmark::State& state) {
-  ScanScreen screen;
+  bench::BenchScreen screen;
   for (auto _ : state) {
     CommandCall call{screen.ctx()};
     UndefinedFolderScanCommand(call);
@@ -127,7 +94,7 @@ BENCHMARK(BM_UndefinedFolderScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 // field or in From, through the dialog, the walk over the whole list and
 // "no" to the wrap question.
 void BM_Search(benchmark::State& state, SearchField field) {
-  ScanScreen screen;
+  bench::BenchScreen screen;
   Context& ctx = screen.ctx();
   for (auto _ : state) {
     ctx.search.field = field;

@@ -111,6 +111,32 @@ MessageText TextFile::ReadText(const MsgHdr& header) {
   return out;
 }
 
+TextFault TextFile::ReadTextInto(const MsgHdr& header, std::string& text) {
+  text.clear();
+  if (header.numblocks == 0) {
+    return TextFault::kNone;
+  }
+  if (header.startblock >= block_count_) {
+    return TextFault::kCannotLocate;
+  }
+  const std::uint32_t available = block_count_ - header.startblock;
+  const std::uint32_t blocks = std::min<std::uint32_t>(header.numblocks, available);
+  run_buffer_.resize(std::size_t{blocks} * kMsgTxtBlockSize);
+  auto got = file_->ReadAt(std::uint64_t{header.startblock} * kMsgTxtBlockSize, run_buffer_);
+  if (!got || *got < run_buffer_.size()) {
+    // The careful way, block by block, stops right before a failing block.
+    MessageText slow = ReadText(header);
+    text = std::move(slow.text);
+    return slow.fault;
+  }
+  for (std::uint32_t i = 0; i < blocks; ++i) {
+    const std::uint8_t* block = run_buffer_.data() + std::size_t{i} * kMsgTxtBlockSize;
+    text.append(reinterpret_cast<const char*>(block + txt::kText), block[txt::kCount]);
+  }
+  // A run that crosses the end of the file is cut there.
+  return blocks < header.numblocks ? TextFault::kCut : TextFault::kNone;
+}
+
 MessageText ReadMessageText(FileSystem& fs, const std::string& base_dir, const MsgHdr& header) {
   auto file = TextFile::Open(fs, base_dir);
   if (!file) {

@@ -74,6 +74,10 @@ class TextFile {
   BlockRun ReadRun(const MsgHdr& header);
   // The whole text of a header (the text bytes of ReadRun's blocks).
   MessageText ReadText(const MsgHdr& header);
+  // The same text into text, for walks that read one text after another:
+  // the run is read into a buffer kept from call to call and its bytes go
+  // straight into text (whose room is kept too).
+  TextFault ReadTextInto(const MsgHdr& header, std::string& text);
   // Hands the header's blocks to visit one by one (index from 0) until it
   // returns false; the fault tells why the run ended early.
   TextFault ForEachBlock(const MsgHdr& header,
@@ -84,6 +88,7 @@ class TextFile {
       : file_(std::move(file)), block_count_(block_count) {}
   std::unique_ptr<File> file_;
   std::uint32_t block_count_;
+  std::vector<std::uint8_t> run_buffer_;  // ReadTextInto's blocks as read
 };
 
 // Opens MSGTXT.BBS, reads one header's text and closes it again.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "msgbase/header_tests.h"
 #include "msgbase/msg_text.h"
@@ -43,6 +44,8 @@ struct PrintSetup {
 class MessageWriter {
  public:
   MessageWriter(const PrintSetup& setup, std::string& out) : setup_(setup), out_(out) {}
+  MessageWriter(const MessageWriter&) = delete;
+  MessageWriter& operator=(const MessageWriter&) = delete;
 
   // Written once at the start of a Sprint document.
   void SprintPrologue();
@@ -62,6 +65,12 @@ class MessageWriter {
   // Ends a text line, with the page end of the printer.
   void TextLineEnd();
   char Translated(std::uint8_t byte) const;
+  // Ordinary bytes and break characters that end no line, as they are
+  // written.
+  void WriteRun(std::string_view run);
+  // Ordinary bytes and break characters from column col on, wrapped as
+  // the text rules wrap them; col follows.
+  void WriteSegment(std::string_view segment, int& col, int wrap_at);
 
   void PlainHeader(const MsgHdr& header, std::string_view folder_name,
                    const AddressTexts& addresses);
@@ -71,23 +80,26 @@ class MessageWriter {
   void SprintText(std::string_view text);
   // "#", number, blanks to the ninth character, the posting date and the
   // questionable-date mark.
-  std::string NumberAndDate(const MsgHdr& header) const;
+  void PutNumberAndDate(const MsgHdr& header);
   // The normalised name and the netmail address in parentheses.
-  std::string NameNotes(const MsgHdr& header, const std::string& name,
-                        const std::string& address) const;
+  void PutNameNotes(const MsgHdr& header, const std::string& name, const std::string& address);
+  // "File(s): " and the file names as they stand for a netmail with
+  // attached files (they are paths), else "Subject: " and the subject
+  // without its reply junk.
+  void PutSubjectLine(const MsgHdr& header);
+  const std::string& CleanSubject(const std::string& subject);
+  // The flag words, cut to their place.
+  const std::string& FlagText(const MsgHdr& header);
 
   const PrintSetup& setup_;
   std::string& out_;
   int lines_ = 0;
+  // The subjects without their junk, as they were met (bounded).
+  static constexpr std::size_t kCacheEntries = 4096;
+  std::unordered_map<std::string, std::string> subjects_;
+  std::unordered_map<std::uint16_t, std::string> flags_;
+  std::string last_date_;
+  bool last_date_questionable_ = false;
 };
-
-// The label and the text of a header's subject line: "File(s): " and the
-// file names as they stand for a netmail with attached files (they are
-// paths), else "Subject: " and the subject without its reply junk.
-struct SubjectLine {
-  std::string_view label;
-  std::string text;
-};
-SubjectLine SubjectLineOf(const MsgHdr& header);
 
 }  // namespace tessel

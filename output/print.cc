@@ -22,6 +22,7 @@ namespace tessel {
 namespace {
 
 constexpr int kFailureWaitSteps = 10;
+constexpr long kMessagesPerKeyLook = 16;
 constexpr int kNameFieldCol = 19;
 constexpr int kNameFieldWidth = 49;
 constexpr std::string_view kPrinterName = "PRN";
@@ -53,7 +54,10 @@ const TranslationTable& EditorTable() {
 class PrintRun {
  public:
   explicit PrintRun(Context& ctx)
-      : ctx_(ctx), reader_(*ctx.header_file), before_(ctx.screen.SaveScreen()) {}
+      : ctx_(ctx),
+        reader_(*ctx.header_file),
+        chain_reader_(*ctx.header_file),
+        before_(ctx.screen.SaveScreen()) {}
 
   void Run();
 
@@ -83,10 +87,14 @@ class PrintRun {
   void RestoreList();
 
   Context& ctx_;
+  // The walk in list order keeps its read-ahead; the jumps along reply
+  // chains read through a reader of their own.
   HeaderReader reader_;
+  HeaderReader chain_reader_;
   ScreenBuffer before_;
   std::unique_ptr<PrintTarget> target_;
   std::unique_ptr<TextFile> text_;
+  std::string text_bytes_;  // the text of the message being written
   PrintSetup setup_;
   std::optional<MessageWriter> writer_;
   ExportOptions export_;
@@ -97,6 +105,7 @@ class PrintRun {
   bool text_failed_ = false;
   long tagged_ = 0;
   long written_ = 0;
+  long shown_percent_ = -1;
   // List position of every node, for the reply-chain lookups.
   std::vector<std::int32_t> position_;
 };
@@ -362,7 +371,7 @@ void PrintRun::FollowChain(NodeId from, MsgHdr last) {
     // going on from the message before would find the same one again.
     if (next == kNoNode || list[next].tag == 0)
       return;
-    Result<MsgHdr> header = reader_.Read(list[next].recno);
+    Result<MsgHdr> header = chain_reader_.Read(list[next].recno);
     if (!header)
       return;
     if (!IsDeleted(*header)) {
@@ -391,22 +400,36 @@ NodeId PrintRun::NextWithNumber(NodeId after, std::uint16_t number) const {
 bool PrintRun::WriteOne(const MsgHdr& header) {
   if (target_->failed())
     return false;
-  MessageText text = text_->ReadText(header);
-  if (text.fault == TextFault::kCannotLocate || text.fault == TextFault::kReadError) {
+  const TextFault fault = text_->ReadTextInto(header, text_bytes_);
+  if (fault == TextFault::kCannotLocate || fault == TextFault::kReadError) {
     text_failed_ = true;
     return false;
   }
-  AddressTexts addresses = AddressTextsOf(header, {});
-  if (HasFlag(header.msgattr, kMsgNetmail) && header.numblocks > 0) {
-    if (Result<MsgTxtBlock> first = text_->ReadBlock(header.startblock))
-      addresses = AddressTextsOf(header, first->Text());
+  // Only a netmail shows its addresses.
+  AddressTexts addresses;
+  if (HasFlag(header.msgattr, kMsgNetmail)) {
+    addresses = AddressTextsOf(header, {});
+    if (header.numblocks > 0) {
+      if (Result<MsgTxtBlock> first = text_->ReadBlock(header.startblock))
+        addresses = AddressTextsOf(header, first->Text());
+    }
   }
-  writer_->WriteMessage(header, ctx_.settings.folders.Name(header.board), addresses, text.text);
+  writer_->WriteMessage(header, ctx_.settings.folders.Name(header.board), addresses, text_bytes_);
   ++written_;
   target_->Sent();
-  if (tagged_ > 0)
-    ctx_.screen.ProgressStep(written_, tagged_);
-  PollKeys();
+  // The bar moves in hundredths: drawing it for every message would show
+  // nothing more.
+  if (tagged_ > 0) {
+    const long percent = written_ * 100 / tagged_;
+    if (percent != shown_percent_) {
+      shown_percent_ = percent;
+      ctx_.screen.ProgressStep(written_, tagged_);
+    }
+  }
+  // A look at the keyboard costs a system call: one every few messages
+  // answers Esc as fast.
+  if ((written_ - 1) % kMessagesPerKeyLook == 0)
+    PollKeys();
   // A failing output ends the walk; Finish reports it.
   return !target_->failed();
 }

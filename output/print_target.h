@@ -40,7 +40,7 @@ class PrintTarget {
   void Abandon(FileSystem& fs);
 
  private:
-  static constexpr std::size_t kChunk = 64 * 1024;
+  static constexpr std::size_t kChunk = 256 * 1024;
 
   std::unique_ptr<File> file_;
   std::unique_ptr<PrintPipe> printer_;

@@ -35,10 +35,16 @@ TEST(ReadTextTest, BlockRunsAndTheirLimits) {
       {4, 1, "", TextFault::kCannotLocate},  // at the end of the file
       {65535, 2, "", TextFault::kCannotLocate},
   };
+  auto file = TextFile::Open(RealFileSystem(), dir.path());
+  ASSERT_TRUE(file.ok());
+  std::string into = "left from before";
   for (const auto& c : kCases) {
     MessageText t = ReadMessageText(RealFileSystem(), dir.path(), TextRunHeader(c.start, c.count));
     EXPECT_EQ(t.text, c.text) << c.start << "+" << c.count;
     EXPECT_EQ(t.fault, c.fault) << c.start << "+" << c.count;
+    // One file and one string for a walk give the same texts.
+    EXPECT_EQ((*file)->ReadTextInto(TextRunHeader(c.start, c.count), into), c.fault);
+    EXPECT_EQ(into, c.text) << c.start << "+" << c.count;
   }
 }
 
@@ -69,6 +75,23 @@ TEST(ReadTextTest, AShortTailIsNoBlockAndFailuresAreReported) {
   t = ReadMessageText(fs, dir.path(), TextRunHeader(0, 2));
   EXPECT_EQ(t.text, "one");
   EXPECT_EQ(t.fault, TextFault::kReadError);
+  // The same failures read into a string: the text up to the failing block
+  // (the careful way reads the run whole once more before going block by
+  // block).
+  for (const auto& [after, times] : {std::pair{0, 2}, std::pair{1, 1}}) {
+    Fault f;
+    f.op = FileOp::kRead;
+    f.path = "MSGTXT.BBS";
+    f.match = PathMatch::kNameNoCase;
+    f.after = after;
+    f.times = times;
+    fs.Add(f);
+  }
+  auto file = TextFile::Open(fs, dir.path());
+  ASSERT_TRUE(file.ok());
+  std::string into;
+  EXPECT_EQ((*file)->ReadTextInto(TextRunHeader(0, 2), into), TextFault::kReadError);
+  EXPECT_EQ(into, "one");
 
   TempDir empty;
   EXPECT_EQ(ReadMessageText(RealFileSystem(), empty.path(), TextRunHeader(0, 1)).fault,

@@ -112,6 +112,8 @@ TEST(MessageWriterTest, BreakCharactersWrapNearThePrintableWidth) {
            Case{blank_at_64, std::string(63, 'a') + "\r\ntail\r\n"},
            Case{dash_at_64, std::string(63, 'a') + "-\r\ntail\r\n"},
            Case{blank_at_63, std::string(62, 'a') + " tail\r\n"},
+           // "@" is no break character: the word goes on past the wrap.
+           Case{std::string(63, 'a') + "b@c d\r", std::string(63, 'a') + "b@c\r\nd\r\n"},
        }) {
     const std::string out = Written(setup, Header(1), c.text);
     const std::size_t rule = out.find(std::string(71, '-') + "\r\n");
