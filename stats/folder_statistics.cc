@@ -84,6 +84,14 @@ std::string Heading(int shown, int folder, std::string_view only_one, std::strin
          std::string(most);
 }
 
+// The texts of a ranking's view.
+struct RankingTexts {
+  std::string_view only_one;  // heading of one entry, the folder number behind it
+  std::string_view most;      // heading of more, behind "The <number> "
+  int status_col;
+  std::string_view status;  // row 25, with "~" marks
+};
+
 class Statistics {
  public:
   Statistics(Context& ctx, const MsgInfo& info)
@@ -200,10 +208,13 @@ class Statistics {
     return tally;
   }
 
-  // The ten first entries of a ranking into the frame on the screen.
+  // The view of a ranking on the report's frame: its first ten entries,
+  // the heading for as many as are shown, the keys on row 25.
   template <typename TextOf>
-  int DrawRanking(const std::vector<CountTable::Entry>& ranked, long messages,
-                  const TextOf& text_of) {
+  ScreenBuffer RankingView(const ScreenBuffer& frame, const std::vector<CountTable::Entry>& ranked,
+                           long messages, const TextOf& text_of, const RankingTexts& texts,
+                           int folder) {
+    screen_.RestoreScreen(frame);
     int shown = 0;
     for (int r = 0; r < kRanks; ++r) {
       const int row = kFirstRankRow + r;
@@ -220,7 +231,9 @@ class Statistics {
       screen_.WriteAt(9, row, text_of(e.text), ctx_.monochrome() ? kMonoBar : kNameColour);
       screen_.WriteAt(68, row, " [" + PercentText(e.count, messages, 4) + "%]", c_.DialogColour);
     }
-    return shown;
+    screen_.WriteAt(9, 6, Heading(shown, folder, texts.only_one, texts.most), c_.DialogColour);
+    StatusLine(texts.status_col, texts.status);
+    return screen_.SaveScreen();
   }
 
   void VerboseReport(int folder) {
@@ -244,29 +257,23 @@ class Statistics {
     }
     const ScreenBuffer frame = screen_.SaveScreen();
 
-    const int names_shown = DrawRanking(tally.names.Ranked(), messages,
-                                        [](const std::string& text) {
-                                          return NormalisedName(text) + " ";
-                                        });
-    screen_.WriteAt(9, 6,
-                    Heading(names_shown, folder, "The only one user name found in folder #",
-                            "most frequently encountered user names"),
-                    c_.DialogColour);
-    StatusLine(12, "Press \"~S~\" for message subjects, any other key to continue.");
-    const ScreenBuffer names = screen_.SaveScreen();
-
-    screen_.RestoreScreen(frame);
-    const int subjects_shown =
-        DrawRanking(tally.subjects.Ranked(), messages, [](const std::string& text) {
+    const ScreenBuffer names = RankingView(
+        frame, tally.names.Ranked(), messages,
+        [](const std::string& text) { return NormalisedName(text) + " "; },
+        RankingTexts{"The only one user name found in folder #",
+                     "most frequently encountered user names", 12,
+                     "Press \"~S~\" for message subjects, any other key to continue."},
+        folder);
+    const ScreenBuffer subjects = RankingView(
+        frame, tally.subjects.Ranked(), messages,
+        [](const std::string& text) {
           return text.size() > kSubjectShownMax ? text.substr(0, kSubjectCutTo) + " [...]"
                                                 : text + " ";
-        });
-    screen_.WriteAt(9, 6,
-                    Heading(subjects_shown, folder, "The only one message subject found in folder #",
-                            "most frequently used message subjects"),
-                    c_.DialogColour);
-    StatusLine(15, "Press \"~U~\" for user names, any other key to continue.");
-    const ScreenBuffer subjects = screen_.SaveScreen();
+        },
+        RankingTexts{"The only one message subject found in folder #",
+                     "most frequently used message subjects", 15,
+                     "Press \"~U~\" for user names, any other key to continue."},
+        folder);
 
     screen_.RestoreScreen(names);
     SwitchViews('S', subjects, 'U', names);
@@ -299,9 +306,7 @@ class Statistics {
   }
 
   void DrawHours(const FolderTally& tally, long messages) {
-    long largest = 0;
-    for (long count : tally.periods)
-      largest = std::max(largest, count);
+    const long largest = *std::max_element(tally.periods.begin(), tally.periods.end());
     for (int i = 0; i < kPeriods; ++i) {
       const int row = 6 + i;
       const long count = tally.periods[static_cast<std::size_t>(i)];
@@ -319,9 +324,7 @@ class Statistics {
     const std::uint8_t text = ctx_.monochrome() ? kMonoWeekColour : kWeekColour;
     screen_.set_text_colour(text);
     screen_.DrawBox(23, 8, 58, 16, true);
-    long largest = 0;
-    for (long count : tally.weekdays)
-      largest = std::max(largest, count);
+    const long largest = *std::max_element(tally.weekdays.begin(), tally.weekdays.end());
     for (std::size_t i = 0; i < kWeekRows.size(); ++i) {
       const int row = 9 + static_cast<int>(i);
       const long count = tally.weekdays[static_cast<std::size_t>(kWeekRows[i].weekday)];

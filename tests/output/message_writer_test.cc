@@ -7,20 +7,16 @@
 #include <string>
 
 #include "core/settings.h"
+#include "tests/support/small_base.h"
 #include "ui/dates.h"
 
 namespace tessel {
 namespace {
 
+// A message without flags, so its header block has no flag line.
 MsgHdr Header(std::int16_t msgnum) {
-  MsgHdr h;
-  h.msgnum = msgnum;
-  h.board = 2;
-  h.posttime = "09:05";
-  h.postdate = "03-09-92";
-  h.whofrom = "Joe Sender";
-  h.whoto = "Ann Reader";
-  h.subject = "Hello there";
+  MsgHdr h = small_base::LocalHeader(msgnum);
+  h.msgattr = 0;
   return h;
 }
 

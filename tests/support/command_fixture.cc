@@ -8,19 +8,6 @@
 
 namespace tessel::doubles {
 
-MsgHdr LocalHeader(std::int16_t msgnum) {
-  MsgHdr h;
-  h.msgnum = msgnum;
-  h.board = 2;
-  h.posttime = "09:05";
-  h.postdate = "03-09-92";
-  h.whofrom = "Joe Sender";
-  h.whoto = "Ann Reader";
-  h.subject = "Hello there";
-  h.msgattr = kMsgLocal;
-  return h;
-}
-
 CommandTest::CommandTest() : fs_(RealFileSystem()) {
   std::random_device rd;
   dir_ = std::filesystem::temp_directory_path() /

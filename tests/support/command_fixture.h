@@ -22,8 +22,7 @@
 
 namespace tessel::doubles {
 
-// A local message of folder 2 posted Monday 9 March 1992 at 09:05.
-MsgHdr LocalHeader(std::int16_t msgnum);
+using small_base::LocalHeader;
 
 class CommandTest : public ::testing::Test {
  protected:

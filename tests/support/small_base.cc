@@ -14,6 +14,19 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 
 }  // namespace
 
+MsgHdr LocalHeader(std::int16_t msgnum) {
+  MsgHdr h;
+  h.msgnum = msgnum;
+  h.board = 2;
+  h.posttime = "09:05";
+  h.postdate = "03-09-92";
+  h.whofrom = "Joe Sender";
+  h.whoto = "Ann Reader";
+  h.subject = "Hello there";
+  h.msgattr = kMsgLocal;
+  return h;
+}
+
 MsgTxtBlockBytes Block(std::string_view text) {
   MsgTxtBlockBytes b{};
   const std::size_t n = std::min<std::size_t>(text.size(), txt::kTextMax);

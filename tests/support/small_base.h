@@ -20,6 +20,10 @@ struct TestMessage {
   bool keep_links = false;
 };
 
+// A local message of folder 2 posted Monday 9 March 1992 at 09:05, from
+// "Joe Sender" to "Ann Reader" about "Hello there".
+MsgHdr LocalHeader(std::int16_t msgnum);
+
 // A block holding text (at most 255 bytes) and zero bytes behind it.
 MsgTxtBlockBytes Block(std::string_view text);
 // Splits a text into full blocks of 255 bytes.

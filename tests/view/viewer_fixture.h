@@ -26,7 +26,9 @@ using small_base::Blocks;
 using small_base::TestMessage;
 
 // A plain header: number, folder 2, "Joe Sender" to "Ann Reader".
-MsgHdr PlainHeader(std::int16_t msgnum);
+inline MsgHdr PlainHeader(std::int16_t msgnum) {
+  return small_base::LocalHeader(msgnum);
+}
 
 using doubles::FakeList;
 using doubles::RecordingDisplay;
