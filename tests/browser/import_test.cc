@@ -295,6 +295,17 @@ TEST_F(ImportTest, MessagesTossedByCrashmailImportAsWritten) {
   ASSERT_EQ(crashmail.WriteAndToss("Jane Doe", "2:2490/7", "Tessel Sysop", "2:2490/1",
                                    "Re: Local news", "Just one line\r\n"),
             0);
+  // crashmail dates the messages by the real clock: "20 Dec 26  13:17:09".
+  const std::vector<std::string> tossed = Names();
+  ASSERT_FALSE(tossed.empty()) << crashmail.log();
+  auto first_file = ReadMsgHeader(session_.ctx().fs, netmail_ + "/" + tossed.front());
+  ASSERT_TRUE(first_file.ok());
+  const std::string date = first_file->date_text;
+  ASSERT_EQ(date.size(), 19u) << date;
+  const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const std::size_t month = months.find(date.substr(3, 3)) / 3 + 1;
+  const std::string postdate = std::string(month < 10 ? "0" : "") + std::to_string(month) + "-" +
+                               date.substr(0, 2) + "-" + date.substr(7, 2);
   Import();
   const std::vector<MsgHdr> h = Headers();
   ASSERT_EQ(h.size(), 7u) << crashmail.log();
@@ -307,7 +318,9 @@ TEST_F(ImportTest, MessagesTossedByCrashmailImportAsWritten) {
   EXPECT_EQ(h[5].destzone, 2);
   EXPECT_EQ(h[5].destnet, 2490);
   EXPECT_EQ(h[5].destnode, 1);
-  EXPECT_EQ(h[5].postdate, "12-20-26");
+  EXPECT_EQ(h[5].postdate, postdate);
+  // Hours below 10 with a blank in place of the zero: " 9:05".
+  EXPECT_EQ(h[5].posttime, (date[11] == '0' ? " " : date.substr(11, 1)) + date.substr(12, 4));
   const std::string first = TextOf(h[5]);
   EXPECT_EQ(first.substr(0, first.find('\x01', 1)), "\x01INTL 2:2490/1 1:105/42\r");
   EXPECT_NE(first.find("\x01MSGID: 1:105/42"), std::string::npos);
