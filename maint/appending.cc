@@ -1,11 +1,20 @@
 #include "maint/appending.h"
 
+#include <algorithm>
+
 #include "core/context.h"
 #include "core/log.h"
 #include "msgbase/base_files.h"
 #include "msgbase/write_session.h"
 
 namespace tessel {
+
+std::int32_t HighestNumberInUse(const Context& ctx, const MsgInfo& info) {
+  std::int32_t highest = std::max<std::int32_t>(info.high, ctx.list.HighestNumber());
+  if (ctx.filter_active())
+    highest = std::max<std::int32_t>(highest, ctx.full_list.HighestNumber());
+  return highest;
+}
 
 void AddToList(Context& ctx, const MsgHdr& header, std::uint32_t recno) {
   MsgNode node;

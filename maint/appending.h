@@ -23,6 +23,13 @@ inline constexpr std::string_view kNoNumbersText =
 inline constexpr std::string_view kRebuildFirstQuestion =
     "The index files do not match MSGHDR.BBS.  Rebuild them first [Y,n]?";
 
+// The highest message number the run's base holds: the larger of
+// MSGINFO.BBS's counter (info, as the write session read it) and every
+// number of the list, the full one too while a filter is on. The counter
+// alone may lag (a peer stopped mid-write, a copy restored), and numbering
+// from it would give new messages the numbers of messages already there.
+std::int32_t HighestNumberInUse(const Context& ctx, const MsgInfo& info);
+
 // A message appended to the run's base as record recno joins the list
 // behind its last node and counts among its messages.
 void AddToList(Context& ctx, const MsgHdr& header, std::uint32_t recno);

@@ -1,6 +1,5 @@
 #include "maint/forward.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "core/context.h"
@@ -141,15 +140,6 @@ MsgHdr NewHeader(const Context& ctx, const Destination& dest, const MsgHdr& orig
   return h;
 }
 
-// The number the next new message takes: above every number of the list
-// and of MSGINFO.BBS, so none repeats.
-std::int32_t FirstNewNumber(const Context& ctx, const WriteSession& session) {
-  std::int32_t highest = session.info().high;
-  for (NodeId n = ctx.list.first(); n != kNoNode; n = ctx.list.Next(n))
-    highest = std::max<std::int32_t>(highest, ctx.list[n].msgnum);
-  return highest + 1;
-}
-
 // Forwards the tagged messages; returns how many copies were added.
 long ForwardTagged(Context& ctx, WriteSession& session, TextFile& source,
                    const Destination& dest) {
@@ -157,7 +147,7 @@ long ForwardTagged(Context& ctx, WriteSession& session, TextFile& source,
   const Settings& s = ctx.settings;
   const long total = ctx.list.CountTags();
   long processed = 0;
-  std::int32_t number = FirstNewNumber(ctx, session);
+  std::int32_t number = HighestNumberInUse(ctx, session.info()) + 1;
   WalkPace pace(ctx);
   // The list grows behind its last node as copies are added; the walk
   // ends at the node that was last when it began.

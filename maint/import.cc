@@ -148,6 +148,7 @@ RunResult ImportFiles(Context& ctx, WriteSession& session, const Source& source,
                                   : "Importing " + std::to_string(source.files.size()) +
                                         " messages to " + name);
   }
+  std::int32_t highest = HighestNumberInUse(ctx, session.info());
   const long total = static_cast<long>(source.files.size());
   long done = 0;
   for (const MsgFileEntry& entry : source.files) {
@@ -177,11 +178,11 @@ RunResult ImportFiles(Context& ctx, WriteSession& session, const Source& source,
         continue;
       }
     }
-    if (session.info().high >= kHighestMessageNumber) {
+    if (highest >= kHighestMessageNumber) {
       Refuse(ctx, kNoNumbersText);
       break;
     }
-    header.msgnum = static_cast<std::int16_t>(session.info().high + 1);
+    header.msgnum = static_cast<std::int16_t>(++highest);
     auto appended = session.AppendMessage(header, text);
     if (!appended) {
       // Nothing of this message stays in the base; the next would fail
@@ -274,6 +275,9 @@ void ImportMsgFilesCommand(CommandCall& call) {
       ctx.list_control->RunCommand(key::kCtrlEnd);
     else
       ctx.list_control->RedrawPage();
+    // The report stands over the list as it now is, the new messages in
+    // sight.
+    ctx.screen.RestoreScreen(ctx.list_control->MainImage());
   }
   Report(ctx, *source, folder, run.imported);
 }

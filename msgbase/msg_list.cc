@@ -222,6 +222,18 @@ std::vector<NodeId> MsgList::NodesWithNumber(std::int16_t msgnum) const {
   return out;
 }
 
+std::int16_t MsgList::HighestNumber() const {
+  if (chains_.empty()) {
+    return 0;
+  }
+  for (std::int32_t msgnum = 32767; msgnum > 0; --msgnum) {
+    if (chains_[Slot(static_cast<std::int16_t>(msgnum))].head != kNoNode) {
+      return static_cast<std::int16_t>(msgnum);
+    }
+  }
+  return 0;
+}
+
 NodeId MsgList::FirstRecordWithNumber(std::int16_t msgnum) const {
   if (chains_.empty()) {
     return kNoNode;

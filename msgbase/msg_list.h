@@ -87,6 +87,9 @@ class MsgList {
   NodeId FirstRecordWithNumber(std::int16_t msgnum) const;
   // The highest record number of any node; -1 for an empty list.
   std::int64_t HighestRecno() const { return highest_recno_; }
+  // The highest message number any node holds; 0 when no node holds one
+  // above 0.
+  std::int16_t HighestNumber() const;
 
   // Empties the list.
   void Clear();

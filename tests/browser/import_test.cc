@@ -231,6 +231,36 @@ TEST_F(ImportTest, RefusalsBeforeAnythingIsWritten) {
   EXPECT_EQ(ReadAll(session_.dir() + "/MSGHDR.BBS"), before);
 }
 
+TEST_F(ImportTest, NewNumbersFollowTheHighestNumberOfTheBase) {
+  // A counter that lags behind the headers (a peer stopped mid-write, a
+  // restored copy): numbers from it would repeat messages 3 to 5.
+  bool opened = false;
+  MsgInfo info = *ReadMsgInfoFile(session_.ctx().fs, session_.dir() + "/MSGINFO.BBS", &opened);
+  info.high = 2;
+  const MsgInfoBytes lagging = EncodeMsgInfo(info);
+  std::ofstream(session_.dir() + "/MSGINFO.BBS", std::ios::binary)
+      .write(reinterpret_cast<const char*>(lagging.data()), lagging.size());
+  WriteMsg(netmail_, {.name = "2.MSG", .subject = "First"});
+  WriteMsg(netmail_, {.name = "3.MSG", .subject = "Second"});
+  // The report stands over the list's last page, the new messages in it.
+  long last_row = 0;
+  session_.keys()
+      .Key(key::kAltR)
+      .Key(key::kEnter)
+      .Char('3')
+      .Key(key::kEnter)
+      .Key(key::kEnter)
+      .Then([&] { last_row = RowNumberOf(session_.Live(), 8); });
+  session_.Run();
+  const std::vector<MsgHdr> h = Headers();
+  ASSERT_EQ(h.size(), 7u);
+  EXPECT_EQ(h[5].msgnum, 6);
+  EXPECT_EQ(h[6].msgnum, 7);
+  EXPECT_EQ(last_row, 7);
+  info = *ReadMsgInfoFile(session_.ctx().fs, session_.dir() + "/MSGINFO.BBS", &opened);
+  EXPECT_EQ(info.high, 7);
+}
+
 TEST_F(ImportTest, IndexOutOfStepIsOfferedTheRebuildFirst) {
   WriteMsg(netmail_, {.name = "2.MSG"});
   std::filesystem::resize_file(session_.dir() + "/MSGTOIDX.BBS", 2 * kMsgToIdxSize);

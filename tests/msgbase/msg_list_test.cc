@@ -160,6 +160,12 @@ TEST(MsgListTest, NumberMapFollowsAppendsInsertsAndRenumbering) {
   EXPECT_TRUE(list.NodesWithNumber(0).empty());
   EXPECT_EQ(list[a].msgnum, 7);
   EXPECT_EQ(list.HighestRecno(), 4);
+  EXPECT_EQ(list.HighestNumber(), 7);
+  list.SetMsgnum(b, 32767);
+  EXPECT_EQ(list.HighestNumber(), 32767);
+  list.SetMsgnum(b, -1);  // a deleted entry holds no number
+  EXPECT_EQ(list.HighestNumber(), 7);
+  EXPECT_EQ(MsgList().HighestNumber(), 0);
 }
 
 TEST(MsgListTest, AFilteredCopyIsAnIndependentList) {
