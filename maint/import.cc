@@ -244,11 +244,20 @@ void ImportMsgFilesCommand(CommandCall& call) {
   if (SessionStatus begun = session.Begin(); !begun) {
     if (begun.fatal())
       FatalError(ctx, begun.message());
-    Refuse(ctx, begun.message());
+    // Another writer keeps its own words; otherwise MSGINFO.BBS could not
+    // be opened, one of the index files.
+    Refuse(ctx, begun.message() == kBaseLockedText ? begun.message() : kNoIndexText);
     return restore();
   }
-  if (Status opened = session.OpenIndexFiles(); !opened) {
-    Refuse(ctx, kNoIndexText);
+  // The files are opened before the first message, so none that cannot be
+  // had is found halfway.
+  std::string unopened;
+  if (!session.OpenTextFile())
+    unopened = "Unable to open " + BaseFilePath(ctx.fs, ctx.settings.base_dir, kMsgTxtName);
+  else if (!session.OpenIndexFiles())
+    unopened = kNoIndexText;
+  if (!unopened.empty()) {
+    Refuse(ctx, unopened);
     if (SessionStatus ended = session.End(); ended.fatal())
       FatalError(ctx, ended.message());
     return restore();

@@ -163,6 +163,17 @@ Result<TextRun> WriteSession::AppendText(std::string_view text) {
   return TextRun{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(blocks)};
 }
 
+Status WriteSession::OpenTextFile() {
+  if (!active_) {
+    return Status::Error(std::string(kNotBegunText));
+  }
+  const std::string path = BaseFilePath(fs_, base_dir_, kMsgTxtName);
+  if (Status opened = OpenTextFile(path); !opened) {
+    return Status::Error(UnableToAccessText(path));
+  }
+  return Status::Ok();
+}
+
 Result<File*> WriteSession::OpenIndexFile(std::unique_ptr<File>& file, std::string_view name) {
   if (file) {
     return file.get();

@@ -114,6 +114,10 @@ class WriteSession {
   // EncodeTextBlocks; refused with kTextFileFullText when a block would pass
   // 65535. Nothing of a failed append stays in the file.
   Result<TextRun> AppendText(std::string_view text);
+  // Opens MSGTXT.BBS for appending ("deny write", created when missing)
+  // ahead of the appends, so a command finds a text file it cannot have
+  // before anything is written. Failure: "Unable to access file " + path.
+  Status OpenTextFile();
 
   // Appends the MSGIDX.BBS and MSGTOIDX.BBS records of the header appended
   // as record recno, both at record recno (refused with

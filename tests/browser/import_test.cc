@@ -261,6 +261,28 @@ TEST_F(ImportTest, NewNumbersFollowTheHighestNumberOfTheBase) {
   EXPECT_EQ(info.high, 7);
 }
 
+TEST_F(ImportTest, BaseFilesThatCannotBeOpenedStopItBeforeTheFirstMessage) {
+  session_.EnableLog();
+  WriteMsg(netmail_, {.name = "2.MSG"});
+  const std::string before = ReadAll(session_.dir() + "/MSGHDR.BBS");
+  const std::string text_path = session_.dir() + "/MSGTXT.BBS";
+  session_.fs().Fail(FileOp::kOpen, text_path);
+  Import();
+  EXPECT_TRUE(session_.Shown("Unable to open " + text_path));
+  EXPECT_TRUE(session_.Logged("!", "Unable to open " + text_path));
+  // MSGINFO.BBS can be read, as the list reads it, but not written.
+  session_.fs().ClearFaults();
+  session_.fs().Add(Fault{.op = FileOp::kOpen,
+                          .path = session_.dir() + "/MSGINFO.BBS",
+                          .mode = OpenMode::kReadWriteDenyNone});
+  Import();
+  EXPECT_TRUE(session_.Shown("Unable to open the QuickBBS index files"));
+  EXPECT_TRUE(session_.Logged("!", "Unable to open the QuickBBS index files"));
+  EXPECT_EQ(ReadAll(session_.dir() + "/MSGHDR.BBS"), before);
+  EXPECT_EQ(Names(), std::vector<std::string>{"2.MSG"});
+  EXPECT_EQ(session_.Alarms(), 2);
+}
+
 TEST_F(ImportTest, IndexOutOfStepIsOfferedTheRebuildFirst) {
   WriteMsg(netmail_, {.name = "2.MSG"});
   std::filesystem::resize_file(session_.dir() + "/MSGTOIDX.BBS", 2 * kMsgToIdxSize);
