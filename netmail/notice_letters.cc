@@ -20,6 +20,19 @@ constexpr std::array<std::string_view, 12> kMonths = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
+// A text of the message answered, as a letter line can carry it: control
+// characters (the very ones the illegal-header scan finds) become "?", as a
+// byte 0 would end the letter for every reader, CR or LF would break its
+// line and a 0x01 behind them would start a control line.
+std::string Plain(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20)
+      c = '?';
+  }
+  return out;
+}
+
 std::string Indented(std::string_view text) {
   return std::string(kIndent) + std::string(text) + std::string(kParagraphEnd);
 }
@@ -30,14 +43,14 @@ std::string FirstName(std::string_view name) {
 
 // The first name, in double quotes when the whole name is a handle.
 std::string AddressedName(const NoticeFacts& f) {
-  const std::string first = FirstName(f.name);
+  const std::string first = Plain(FirstName(f.name));
   return IsFromHandle(f.name) ? "\"" + first + "\"" : first;
 }
 
 std::string FolderLine(const NoticeFacts& f, std::string_view end) {
   if (f.folder_name.empty())
     return "";
-  return " * Reply to message in \"" + f.folder_name + "\"" + std::string(end);
+  return " * Reply to message in \"" + Plain(f.folder_name) + "\"" + std::string(end);
 }
 
 std::string DaySuffix(int day) {
@@ -96,9 +109,10 @@ std::string DatedLetter(const NoticeFacts& f, bool cynical) {
   std::string t = FolderLine(f, kParagraphEnd);
   t += Indented("Dear " + AddressedName(f) + ",");
   std::string found = "a somewhat dubiously dated message (" +
-                      LongDateText(h.postdate, f.day_first) + ", " + Trimmed(h.posttime) + ") ";
+                      LongDateText(h.postdate, f.day_first) + ", " +
+                      Plain(Trimmed(h.posttime)) + ") ";
   if (!h.subject.empty())
-    found += "regarding \"" + StripSubjectJunk(h.subject) + "\" ";
+    found += "regarding \"" + Plain(StripSubjectJunk(h.subject)) + "\" ";
   found +=
       "was found.  This message originated from your system.  "
       "Please *triple check* your computer's date and time "
@@ -123,7 +137,7 @@ std::string DatedLetter(const NoticeFacts& f, bool cynical) {
 
 std::string HandleLetter(const NoticeFacts& f, bool cynical) {
   std::string t = FolderLine(f, kParagraphEnd);
-  t += Indented("Dear \"" + f.name + "\",");
+  t += Indented("Dear \"" + Plain(f.name) + "\",");
   t += Indented(
       "in most echomail conferences name handles are not welcome.  "
       "Since grown-up's usually like to know "
@@ -148,13 +162,14 @@ std::string IllegalHeaderLetter(const NoticeFacts& f) {
   const MsgHdr& h = f.header;
   std::string t = FolderLine(f, "\r");
   if (!h.whofrom.empty())
-    t += " * Originally from ... " + h.whofrom + "\r";
+    t += " * Originally from ... " + Plain(h.whofrom) + "\r";
   if (!h.whoto.empty())
-    t += " * Originally to ..... " + h.whoto + "\r";
+    t += " * Originally to ..... " + Plain(h.whoto) + "\r";
   t += " * Originally dated .. " + LongDateText(h.postdate, f.day_first) + "; " +
-       Trimmed(h.posttime) + "\r";
+       Plain(Trimmed(h.posttime)) + "\r";
   if (!h.subject.empty())
-    t += " * Message subject ... " + StripSubjectJunk(h.subject) + std::string(kParagraphEnd);
+    t += " * Message subject ... " + Plain(StripSubjectJunk(h.subject)) +
+         std::string(kParagraphEnd);
   t += Indented("Dear " + AddressedName(f) + ",");
   t += Indented(
       "a message containing illegal "

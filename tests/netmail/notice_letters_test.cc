@@ -117,6 +117,36 @@ TEST(NoticeLettersTest, IllegalHeaderLetter) {
             "       Dear \"Johnny\",\r\r");
 }
 
+TEST(NoticeLettersTest, ControlCharactersOfTheHeaderCannotBreakTheLetter) {
+  // A byte 0 would end the netmail for every reader, a CR would start a
+  // line of its own and 0x01 behind it a control line.
+  NoticeFacts f = Facts("Bob\r\x01" "FLAGS DIR");
+  f.header.whofrom = std::string("Bob\0Hacker", 10);
+  f.header.whoto = "All\r\x01INTL 1:1/1 2:2/2";
+  f.header.subject = "Tab\there\nand BEL\x07";
+  f.header.posttime = "\x01" "9:05";
+  f.folder_name = "Sysop\x1A chat";
+  const std::string illegal = IllegalHeaderLetter(f);
+  EXPECT_EQ(illegal.substr(0, illegal.find("       a message")),
+            " * Reply to message in \"Sysop? chat\"\r"
+            " * Originally from ... Bob?Hacker\r"
+            " * Originally to ..... All??INTL 1:1/1 2:2/2\r"
+            " * Originally dated .. Monday, March 2nd, 1992; ?9:05\r"
+            " * Message subject ... Tab?here?and BEL?\r\r"
+            "       Dear Bob??FLAGS,\r\r");
+  const std::string handle = HandleLetter(f, false);
+  EXPECT_EQ(handle.substr(0, handle.find("       in most")),
+            " * Reply to message in \"Sysop? chat\"\r\r"
+            "       Dear \"Bob??FLAGS DIR\",\r\r");
+  const std::string dated = DatedLetter(f, false);
+  EXPECT_NE(dated.find("(Monday, March 2nd, 1992, ?9:05) regarding \"Tab?here?and BEL?\" was"),
+            std::string::npos);
+  for (const std::string& letter : {illegal, handle, dated}) {
+    for (char c : letter)
+      EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\r') << letter;
+  }
+}
+
 TEST(NoticeLettersTest, Greetings) {
   struct Case {
     GreetingFacts facts;
