@@ -144,16 +144,19 @@ void CheckForNewVersionCommand(CommandCall& call) {
   const std::string request = RequestName(kProgramTitle, OwnSystem(s, row));
   ctx.screen.ShowMessage("Please wait a few seconds...");
   ctx.screen.Present();
-  if (NextMsgFileName(ctx.fs, s.netmail_dir).empty()) {
-    const std::string text = "Unable to create new file attach in " + s.netmail_dir;
+  // Nothing was requested: said on row 25 and in the log, then the screen
+  // as it was.
+  auto fail = [&](const std::string& text) {
     ctx.screen.ShowMessage(text);
     LogLine(ctx, "? " + text);
     ctx.keyboard.Beep();
     ctx.screen.Present();
     ctx.clock.SleepMs(kShortPauseMs);
     ctx.screen.RestoreScreen(before);
-    return;
-  }
+  };
+  const std::string no_file = "Unable to create new file attach in " + s.netmail_dir;
+  if (NextMsgFileName(ctx.fs, s.netmail_dir).empty())
+    return fail(no_file);
   NetmailLetter letter;
   letter.to = row.name;
   letter.subject = request;
@@ -162,13 +165,12 @@ void CheckForNewVersionCommand(CommandCall& call) {
   letter.text = NetmailKludges(ctx, row.address);
   const NetmailWritten w = WriteNetmail(ctx, letter);
   const std::string where = row.name + ", " + AddressText(row.address);
-  if (!w.ok()) {
-    // Nothing was requested: the half-written request is gone again.
-    LogLine(ctx, "? Unable to file request " + request + " from " + where);
-    ctx.keyboard.Beep();
-    ctx.screen.RestoreScreen(before);
-    return;
-  }
+  // A folder the file cannot be made in is reported as a missing one; a
+  // request that could not be written whole is gone again.
+  if (w.fault == NetmailFault::kHeader || w.fault == NetmailFault::kNoDirectory)
+    return fail(no_file);
+  if (!w.ok())
+    return fail("Unable to file request " + request + " from " + where);
   if (!OwnSystem(s, row))
     InformProgrammer(ctx, request, row);
   SignalRescan(ctx);

@@ -118,6 +118,23 @@ TEST_F(RequestCommandTest, EscAndAMissingNetmailFolderWriteNothing) {
       std::string::npos);
 }
 
+TEST_F(RequestCommandTest, ANetmailFolderThatCannotBeWrittenIsSaidSo) {
+  rig_.fs().Fail(FileOp::kOpen, rig_.netmail_dir() + "/2.msg");
+  CheckForNew({key::kEnter});
+  EXPECT_TRUE(Files().empty());
+  EXPECT_NE(rig_.display().Text(25).find("Unable to create new file attach in " +
+                                         rig_.netmail_dir()),
+            std::string::npos);
+  EXPECT_EQ(rig_.display().sounds(), std::vector<std::string>{"beep"});
+  // A text that cannot be written whole: the request is gone again.
+  rig_.fs().ClearFaults();
+  rig_.fs().Fail(FileOp::kWrite, rig_.netmail_dir() + "/2.msg", 1);
+  CheckForNew({key::kEnter});
+  EXPECT_TRUE(Files().empty());
+  EXPECT_NE(rig_.display().Text(25).find("Unable to file request TESSEL from Tessel, 2:2/0"),
+            std::string::npos);
+}
+
 TEST_F(RequestCommandTest, HelpRequestOncePerRun) {
   rig_.ctx().settings.user_name_lower_first = true;
   SendHelpRequest(rig_.ctx(), true);
