@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/base_write.h"
 #include "core/context.h"
 #include "core/log.h"
 #include "msgbase/header_reader.h"
@@ -213,7 +214,14 @@ void NoticeBatch::Run(WriteSession* session) {
     if (!sent || session == nullptr)
       continue;
     Result<bool> done = DeleteMessage(*session, ctx_.list, node);
-    if (done.ok() && *done) {
+    if (!done) {
+      // Said once; the next writes would fail alike, so the letters go on
+      // and their messages stay.
+      ReportWriteFailure(ctx_, done.message());
+      session = nullptr;
+      continue;
+    }
+    if (*done) {
       ++ctx_.deleted_messages;
       ++deleted_;
       reader_.Invalidate();
@@ -244,27 +252,15 @@ void SendNotices(Context& ctx, NoticeKind kind) {
   std::optional<WriteSession> session;
   if (options->delete_after) {
     session.emplace(ctx.fs, ctx.settings.base_dir, *ctx.header_file);
-    if (SessionStatus begun = session->Begin(); !begun) {
-      if (begun.fatal())
-        FatalError(ctx, begun.message());
-      ctx.screen.ShowMessage(begun.message());
-      AlarmSound(ctx);
-      ctx.keyboard.WaitForKey(10);
+    if (!BeginBaseWrite(ctx, *session)) {
       ctx.screen.RestoreScreen(before);
       return;
     }
   }
   NoticeBatch batch(ctx, kind, *options);
   batch.Run(session ? &*session : nullptr);
-  if (session) {
-    if (SessionStatus ended = session->End(); !ended) {
-      if (ended.fatal())
-        FatalError(ctx, ended.message());
-      ctx.screen.ShowMessage(ended.message());
-      AlarmSound(ctx);
-      ctx.keyboard.WaitForKey(10);
-    }
-  }
+  if (session)
+    EndBaseWrite(ctx, *session);
   ctx.screen.RestoreScreen(before);
   if (batch.deleted() && ctx.list_control != nullptr)
     ctx.list_control->RedrawPage();

@@ -216,6 +216,21 @@ TEST_F(NoticesTest, AFailedNoticeIsRemovedNotCountedAndItsMessageKept) {
   EXPECT_NE(rig_.display().Text(25).find("One message has been written."), std::string::npos);
 }
 
+TEST_F(NoticesTest, ADeleteThatCannotBeWrittenIsSaidAndTheLettersGoOn) {
+  Base({{"Ann Able", "2:2490/7"}, {"Bob Baker", "2:2490/8"}});
+  rig_.ctx().settings.accessmode = true;
+  rig_.fs().Fail(FileOp::kWrite, rig_.dir() + "/MSGHDR.BBS");
+  Send(NoticeKind::kQuestionableDate);
+  EXPECT_EQ(Written().size(), 2u);
+  EXPECT_FALSE(IsDeleted(Header(0)));
+  EXPECT_FALSE(IsDeleted(Header(1)));
+  EXPECT_EQ(rig_.ctx().deleted_messages, 0);
+  // Once, not for every message.
+  EXPECT_EQ(rig_.display().sounds(), (std::vector<std::string>{"noise", "alarm", "noise"}));
+  EXPECT_NE(rig_.display().Text(25).find("2 messages have been written."), std::string::npos);
+  EXPECT_FALSE(rig_.ctx().header_file->writable());
+}
+
 TEST_F(NoticesTest, ReadOnlyNeverDeletes) {
   Base({{"Ann Able", "2:2490/7"}});
   rig_.ctx().settings.accessmode = false;
