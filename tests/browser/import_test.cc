@@ -66,12 +66,16 @@ class ImportTest : public ::testing::Test {
   // Alt-R, the directory as offered, folder 3 typed, the options as
   // toggled (Down/Space keys), Enter.
   void Import(std::vector<KeyCode> option_keys = {}) {
-    ScriptedInput& k = session_.keys();
-    k.Key(key::kAltR).Key(key::kEnter).Char('3').Key(key::kEnter);
+    ScriptedInput& k = StartImport();
     for (KeyCode code : option_keys)
       k.Key(code);
     k.Key(key::kEnter);
     session_.Run();
+  }
+
+  // Alt-R up to the options box: the directory as offered, folder 3.
+  ScriptedInput& StartImport() {
+    return session_.keys().Key(key::kAltR).Key(key::kEnter).Char('3').Key(key::kEnter);
   }
 
   std::vector<MsgHdr> Headers() {
@@ -244,13 +248,7 @@ TEST_F(ImportTest, NewNumbersFollowTheHighestNumberOfTheBase) {
   WriteMsg(netmail_, {.name = "3.MSG", .subject = "Second"});
   // The report stands over the list's last page, the new messages in it.
   long last_row = 0;
-  session_.keys()
-      .Key(key::kAltR)
-      .Key(key::kEnter)
-      .Char('3')
-      .Key(key::kEnter)
-      .Key(key::kEnter)
-      .Then([&] { last_row = RowNumberOf(session_.Live(), 8); });
+  StartImport().Key(key::kEnter).Then([&] { last_row = RowNumberOf(session_.Live(), 8); });
   session_.Run();
   const std::vector<MsgHdr> h = Headers();
   ASSERT_EQ(h.size(), 7u);
@@ -287,24 +285,12 @@ TEST_F(ImportTest, IndexOutOfStepIsOfferedTheRebuildFirst) {
   WriteMsg(netmail_, {.name = "2.MSG"});
   std::filesystem::resize_file(session_.dir() + "/MSGTOIDX.BBS", 2 * kMsgToIdxSize);
   // No to the rebuild: nothing is appended.
-  session_.keys()
-      .Key(key::kAltR)
-      .Key(key::kEnter)
-      .Char('3')
-      .Key(key::kEnter)
-      .Key(key::kEnter)
-      .Char('N');
+  StartImport().Key(key::kEnter).Char('N');
   session_.Run();
   EXPECT_TRUE(session_.Shown("The index files do not match MSGHDR.BBS."));
   EXPECT_EQ(Headers().size(), 5u);
   // Yes: the index files are rebuilt, then the message goes in.
-  session_.keys()
-      .Key(key::kAltR)
-      .Key(key::kEnter)
-      .Char('3')
-      .Key(key::kEnter)
-      .Key(key::kEnter)
-      .Key(key::kEnter);
+  StartImport().Key(key::kEnter).Key(key::kEnter);
   session_.Run();
   EXPECT_EQ(Headers().size(), 6u);
   ExpectBaseInStep();
