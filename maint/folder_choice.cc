@@ -37,7 +37,7 @@ int TypedFolder(Context& ctx, char first_digit, const DestinationRules& rules) {
       return folder;
     if (SoundsAllowed(ctx))
       ctx.keyboard.Beep();
-    typed = "1";
+    typed.assign(1, '1');  // (assigning a literal trips a false -Wrestrict in g++ 12)
     continue_edit = false;
   }
 }

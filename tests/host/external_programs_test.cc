@@ -248,8 +248,9 @@ TEST(EditorTest, APointerLeftAloneOrNotInTheListKeepsTheList) {
     session.ctx().settings.synchronized = true;
     WriteLastRead(session, FiftyUsers());
     session.system().on_command = [&](const std::string&) {
-      if (left != 0)
+      if (left != 0) {
         ASSERT_TRUE(WriteFirstLastRead(session.fs(), session.dir(), 2, left).ok());
+      }
     };
     session.keys().Key(key::kDown).Key(key::kDown).Key(key::kDown).Key(key::kAltB);
     EXPECT_FALSE(session.Run());

@@ -85,8 +85,9 @@ TEST(MoveTest, TypedNumberRules) {
     session.Run();
     EXPECT_EQ(FileBytes(HdrPath(session)) != before, c.moves) << c.name;
     EXPECT_EQ(session.Beeps(), c.beeps) << c.name;
-    if (c.moves)
+    if (c.moves) {
       EXPECT_EQ(HeadersIn(session.dir())[3].board, 7) << c.name;
+    }
   }
 }
 

@@ -149,8 +149,9 @@ TEST(NamesListTest, TheEditorAsDrawn) {
   t.session.Run();
   auto row = [&](int r) { return seen.RowText(r, 18, 46); };
   const std::string title = "[" + t.path() + "]";
-  if (t.path().size() <= 38)
+  if (t.path().size() <= 38) {
     EXPECT_EQ(row(6).substr(3, title.size()), title);
+  }
   auto inside = [](const std::string& text) {
     return " \xB3" + text + std::string(42 - text.size(), ' ') + "\xB3 ";
   };

@@ -56,8 +56,9 @@ TEST(LastReadTest, FilesWithoutAFirstRecordAreLeftAlone) {
     EXPECT_FALSE(WriteFirstLastRead(RealFileSystem(), dir.path(), 1, 5).ok()) << c.what;
     EXPECT_EQ(ReadFirstLastRead(RealFileSystem(), dir.path(), 1), std::nullopt) << c.what;
     EXPECT_EQ(std::filesystem::exists(path), c.present) << c.what;
-    if (c.present)
+    if (c.present) {
       EXPECT_EQ(ReadBytes(path), c.bytes) << c.what;
+    }
   }
 }
 
