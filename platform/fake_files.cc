@@ -130,6 +130,8 @@ const char* FileOpName(FileOp op) {
 
 Status FaultyFileSystem::State::Check(FileOp op, const std::string& path,
                                       std::optional<OpenMode> mode, const std::string* other) {
+  if (hook)
+    hook(op, path);
   ++calls[op];
   ++total_calls;
   if (stop_after >= 0 && total_calls > stop_after) {
@@ -185,6 +187,10 @@ FaultyFileSystem& FaultyFileSystem::Add(Fault fault) {
 
 void FaultyFileSystem::ClearFaults() {
   state_->faults.clear();
+}
+
+void FaultyFileSystem::SetCallHook(CallHook hook) {
+  state_->hook = std::move(hook);
 }
 
 FaultyFileSystem& FaultyFileSystem::StopAfter(int calls) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,6 +78,11 @@ class FaultyFileSystem : public FileSystem {
   // nothing after that point reaches the files. -1 lifts it.
   FaultyFileSystem& StopAfter(int calls);
 
+  // Called with every operation before it reaches the files (and before
+  // any fault): a kill test ends the process there, at the call it chose.
+  using CallHook = std::function<void(FileOp op, const std::string& path)>;
+  void SetCallHook(CallHook hook);
+
   // Makes FreeSpace answer bytes for every path (nullopt: ask the inner one).
   void SetFreeSpace(std::optional<std::uint64_t> bytes);
   // Makes IsReadOnly answer true for the exact path until ClearAttributes.
@@ -116,6 +122,7 @@ class FaultyFileSystem : public FileSystem {
     int failures = 0;
     int total_calls = 0;
     int stop_after = -1;
+    CallHook hook;
     // Counts the call and gives the injected error, if a fault hits it;
     // other is a second path of the same call (the target of a rename).
     Status Check(FileOp op, const std::string& path, std::optional<OpenMode> mode = std::nullopt,
