@@ -249,7 +249,8 @@ std::string IndexShorterOrLonger(const std::string& dir, std::uint64_t seed) {
     const int extra = 1 + rng.Below(rng.Percent(20) ? 20000 : 40);
     for (int i = 0; i < extra; ++i) {
       for (std::size_t k = 0; k < size; ++k)
-        b.push_back(rng.Percent(50) && !b.empty() ? b[b.size() - size] : static_cast<std::uint8_t>(rng.Next()));
+        b.push_back(rng.Percent(50) && b.size() >= size ? b[b.size() - size]
+                                                        : static_cast<std::uint8_t>(rng.Next()));
     }
     what = "grown by " + std::to_string(extra) + " records";
   }

@@ -45,7 +45,7 @@ TEST(IsolatedRun, TellsHowTheChildEnded) {
   };
   const Case cases[] = {
       {"normal end", [] {}, true, ""},
-      {"crash", [] { ::raise(SIGSEGV); }, false, "crashed with signal 11"},
+      {"killed", [] { ::raise(SIGKILL); }, false, "crashed with signal 9"},
       {"abort", [] { std::abort(); }, false, "crashed with signal 6"},
       {"exit status", [] { std::fflush(nullptr); ::_exit(3); }, false, "ended with status 3"},
       {"hang", [] { for (;;) ::pause(); }, false, "hung (no end within 1 seconds)"},
