@@ -138,12 +138,14 @@ KillReport RunKills(const Scenario& scenario, std::uint64_t seed, int max_kills,
 
   TreeSnapshot pristine;
   TreeSnapshot pristine_netmail;
+  TreeSnapshot pristine_copy;
   {
     PreparedRun run = PrepareRun(seed, false);
     if (scenario.prepare_kill)
       scenario.prepare_kill(run.harness->base_dir());
     pristine = SnapshotTree(run.harness->base_dir());
     pristine_netmail = SnapshotTree(run.harness->dir() + "/netmail");
+    pristine_copy = SnapshotTree(run.harness->dir() + "/copy");
   }
   for (const int point : ChoosePoints(report.points, max_kills, seed)) {
     const IsolatedResult killed = RunIsolated(
@@ -167,19 +169,29 @@ KillReport RunKills(const Scenario& scenario, std::uint64_t seed, int max_kills,
                                 (killed.finished ? std::string("was not killed") : killed.problem));
     } else {
       ++report.kills;
-      if (SnapshotTree(base) == pristine) {
-        ++report.unchanged;
-      } else {
+      // The run's base, and the base the copy writes into.
+      bool changed = false;
+      bool mended = true;
+      for (const auto& [name, before] :
+           {std::pair{"base", &pristine}, std::pair{"copy", &pristine_copy}}) {
+        const std::string path = dir + "/" + name;
+        if (SnapshotTree(path) == *before)
+          continue;
+        changed = true;
         std::string repair_output;
         std::string check_output;
-        const int repaired = Check(base, true, &repair_output);
-        const int checked = Check(base, false, &check_output);
-        if (repaired == 0 && checked == 0) {
-          ++report.repaired;
-        } else {
-          report.findings.push_back(where + ": tessel-check after --repair: " +
+        const int repaired = Check(path, true, &repair_output);
+        const int checked = Check(path, false, &check_output);
+        if (repaired != 0 || checked != 0) {
+          mended = false;
+          report.findings.push_back(where + ": tessel-check " + name + " after --repair: " +
                                     FirstLine(repair_output + check_output));
         }
+      }
+      if (!changed) {
+        ++report.unchanged;
+      } else if (mended) {
+        ++report.repaired;
       }
     }
     if (auto partial = PartialNetmail(dir + "/netmail", pristine_netmail))

@@ -29,6 +29,7 @@ PreparedRun PrepareRun(std::uint64_t seed, bool damage) {
   testing::ProgramHarness& h = *run.harness;
   std::filesystem::create_directories(h.dir() + "/temp");
   std::filesystem::create_directories(h.dir() + "/out");
+  std::filesystem::create_directories(h.dir() + "/copy");
   h.system().env.emplace_back("TEMP", h.dir() + "/temp");
   if (damage)
     run.damage = DamageBase(h.base_dir(), seed);
@@ -79,7 +80,8 @@ ScenarioOutcome RunScenario(const Scenario& scenario, testing::ProgramHarness& h
     outcome.faults.push_back("write outside the rules: " + breach);
   if (scenario.check) {
     const check::CheckReport check_after = check::CheckBase(fs, h.base_dir());
-    const RunFiles files{before, after, check_before, check_after, outcome.started};
+    const check::CheckReport copy_report = check::CheckBase(fs, h.dir() + "/copy");
+    const RunFiles files{before, after, check_before, check_after, outcome.started, copy_report};
     if (auto failure = scenario.check(files))
       outcome.faults.push_back(*failure);
   }

@@ -226,6 +226,49 @@ void ExternalPrograms(K& keys, const std::string& /*dir*/) {
   Leave(keys);
 }
 
+// The tagged messages into a new base in copy/, then once more appended
+// with the duplicate test (which copies nothing), then as *.MSG files.
+void CopyToBase(K& keys, const std::string& dir) {
+  keys.Key(k::kSpace).Key(k::kSpace).Key(k::kDown).Key(k::kSpace);
+  Settle(keys).Key(k::kAltW).Char('Q').Key(k::kCtrlY).Text(dir + "/copy").Key(k::kEnter);
+  Settle(keys).Key(k::kEnter);
+  Settle(keys).Key(k::kEnter);
+  Settle(keys).Key(k::kAltW).Char('Q').Key(k::kCtrlY).Text(dir + "/copy").Key(k::kEnter);
+  Settle(keys).Char('Y');
+  Settle(keys).Key(k::kEnter);
+  Settle(keys).Key(k::kEnter);
+  Leave(keys);
+}
+
+void CopyToMsgFiles(K& keys, const std::string& dir) {
+  keys.Key(k::kSpace).Key(k::kSpace).Key(k::kSpace);
+  Settle(keys).Key(k::kAltW).Char('M').Key(k::kCtrlY).Text(dir + "/out").Key(k::kEnter);
+  Settle(keys).Key(k::kEnter);
+  Settle(keys).Key(k::kEnter);
+  Leave(keys);
+}
+
+// Two messages forwarded to folder 7 for the operator, not as netmail.
+void Forward(K& keys, const std::string& /*dir*/) {
+  keys.Key(k::kSpace).Key(k::kDown).Key(k::kSpace);
+  Settle(keys).Key(k::kAltV).Char('7').Key(k::kEnter);
+  Settle(keys).Text("Tessel Sysop").Key(k::kTab).Text("2:2490/1").Key(k::kEnter).Char('N');
+  Settle(keys).Key(k::kEnter);
+  Leave(keys);
+}
+
+// The chart in numbers and percentages, the verbose report of folder 2.
+void Statistics(K& keys, const std::string& /*dir*/) {
+  Shortcuts(keys).Key(k::kAltS);
+  Settle(keys).Char('p');
+  Settle(keys).Char('n');
+  Settle(keys).Char('x');
+  Settle(keys).Char('T').Key(k::kEsc);
+  Settle(keys).Key(k::kAltS).Key(k::kEnter);
+  Settle(keys).Key(k::kEsc);
+  Leave(keys);
+}
+
 std::optional<std::string> Failure(const std::string& text) {
   return text;
 }
@@ -258,10 +301,10 @@ std::optional<std::string> StaysSound(const RunFiles& f) {
   return Failure("a sound base was left with:\n" + f.check_after.Text());
 }
 
-// The import appends: every whole record a file held is still there (a
-// short tail behind them is no record, and the program writes over it),
-// and a sound base stays sound.
-std::optional<std::string> Appended(const RunFiles& f) {
+// The import and forwarding append: every whole record a file held is
+// still there (a short tail behind them is no record, and the program
+// writes over it).
+std::optional<std::string> KeptWholeRecords(const RunFiles& f) {
   constexpr std::pair<std::string_view, std::size_t> kFiles[] = {
       {kMsgHdrName, kMsgHdrSize}, {kMsgTxtName, kMsgTxtBlockSize}};
   for (const auto& [name, size] : kFiles) {
@@ -273,15 +316,37 @@ std::optional<std::string> Appended(const RunFiles& f) {
     const std::size_t whole = before->second.size() / size * size;
     if (after->second.size() < whole ||
         !std::equal(before->second.begin(), before->second.begin() + whole, after->second.begin()))
-      return Failure(path + ": the import changed records it held");
+      return Failure(path + ": records it held were changed");
   }
+  return std::nullopt;
+}
+
+// The import keeps what the base held, and a sound base stays sound.
+std::optional<std::string> Appended(const RunFiles& f) {
+  if (auto failure = KeptWholeRecords(f))
+    return failure;
   return StaysSound(f);
+}
+
+// The base written in copy/ passes the checker when the messages copied
+// came from a sound base (a copy keeps a damaged field as it found it).
+std::optional<std::string> CopySound(const RunFiles& f) {
+  if (!f.check_before.clean() || !f.copy_report.readable || f.copy_report.clean())
+    return std::nullopt;
+  return Failure("the copy in copy/ has:\n" + f.copy_report.Text());
 }
 
 std::optional<std::string> MovedAndRebuilt(const RunFiles& f) {
   if (auto failure = StaysSound(f))
     return failure;
   return IndexMended(f);
+}
+
+// Forwarding appends new messages; the index follows at exit.
+std::optional<std::string> Forwarded(const RunFiles& f) {
+  if (auto failure = KeptWholeRecords(f))
+    return failure;
+  return MovedAndRebuilt(f);
 }
 
 // The header editor writes the one header it edited.
@@ -378,6 +443,14 @@ const std::vector<Scenario>& Scenarios() {
       {"notices", false, Notices, Rules({kHeadersInPlace, {"netmail/*", kCreated}}), nullptr,
        true},
       {"requests", false, Requests, Rules({{"netmail/*", kCreated}})},
+      {"copy to a base", false, CopyToBase, Rules({{"copy/*", kCreated | kChanged}}), CopySound,
+       true},
+      {"copy to *.MSG", false, CopyToMsgFiles, Rules({{"out/*", kCreated}})},
+      {"forward", false, Forward,
+       WithIndex({{"base/MSGHDR.BBS", kAppended | kRewritten},
+                  {"base/MSGTXT.BBS", kAppended | kRewritten | kCreated}}),
+       Forwarded, true},
+      {"statistics", true, Statistics, Rules({{"netmail/*", kCreated}})},
       {"print", false, Print, Rules({{"out/*", kCreated}})},
       {"external programs", false, ExternalPrograms,
        Rules({{"base/LASTREAD.BBS", kInPlace}})},

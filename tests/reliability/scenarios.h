@@ -29,6 +29,9 @@ struct RunFiles {
   const check::CheckReport& check_before;
   const check::CheckReport& check_after;
   bool started;  // start-up reached the main loop
+  // The checker's report on copy/, where the copy into another base writes
+  // (not readable when nothing was written there).
+  const check::CheckReport& copy_report;
 };
 
 struct Scenario {
