@@ -270,9 +270,10 @@ TEST_F(ImportTest, BaseFilesThatCannotBeOpenedStopItBeforeTheFirstMessage) {
   EXPECT_TRUE(session_.Logged("!", "Unable to open " + text_path));
   // MSGINFO.BBS can be read, as the list reads it, but not written.
   session_.fs().ClearFaults();
-  session_.fs().Add(Fault{.op = FileOp::kOpen,
-                          .path = session_.dir() + "/MSGINFO.BBS",
-                          .mode = OpenMode::kReadWriteDenyNone});
+  Fault info_write;
+  info_write.path = session_.dir() + "/MSGINFO.BBS";
+  info_write.mode = OpenMode::kReadWriteDenyNone;
+  session_.fs().Add(info_write);
   Import();
   EXPECT_TRUE(session_.Shown("Unable to open the QuickBBS index files"));
   EXPECT_TRUE(session_.Logged("!", "Unable to open the QuickBBS index files"));

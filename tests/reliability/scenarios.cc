@@ -227,16 +227,16 @@ void ExternalPrograms(K& keys, const std::string& /*dir*/) {
 }
 
 // The tagged messages into a new base in copy/, then once more appended
-// with the duplicate test (which copies nothing), then as *.MSG files.
+// with the duplicate test (which copies nothing).
 void CopyToBase(K& keys, const std::string& dir) {
   keys.Key(k::kSpace).Key(k::kSpace).Key(k::kDown).Key(k::kSpace);
+  // The report of a copy stands on row 25 without waiting: a key after it
+  // would open the viewer, and the rest of the script (the temporary
+  // directory's random name among it) would page through messages.
   Settle(keys).Key(k::kAltW).Char('Q').Key(k::kCtrlY).Text(dir + "/copy").Key(k::kEnter);
-  Settle(keys).Key(k::kEnter);
-  Settle(keys).Key(k::kEnter);
   Settle(keys).Key(k::kAltW).Char('Q').Key(k::kCtrlY).Text(dir + "/copy").Key(k::kEnter);
-  Settle(keys).Char('Y');
-  Settle(keys).Key(k::kEnter);
-  Settle(keys).Key(k::kEnter);
+  Settle(keys).Char('Y');        // append
+  Settle(keys).Key(k::kEnter);  // only new messages
   Leave(keys);
 }
 
