@@ -115,6 +115,9 @@ struct Context {
   // list; the browser appends arriving messages past both lists' records.
   MsgList full_list;
   bool filter_active() const { return !filter_file.empty(); }
+  // The full list while a filter shows a subset of it, else null: what must
+  // see the whole base (the reply links a delete takes out) looks there too.
+  const MsgList* parked_list() const { return filter_active() ? &full_list : nullptr; }
   // The highest header record that either list holds: messages that other
   // programs add come after it.
   std::int64_t HighestKnownRecord() const {

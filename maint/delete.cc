@@ -54,7 +54,7 @@ void DeleteCommand(CommandCall& call) {
   }
   long deleted = 0;
   for (NodeId node : targets) {
-    Result<bool> done = DeleteMessage(session, ctx.list, node);
+    Result<bool> done = DeleteMessage(session, ctx.list, node, ctx.parked_list());
     if (!done) {
       // The next writes would fail alike; what was deleted stays deleted
       // and is logged below.

@@ -5,6 +5,8 @@
 // below all of them.
 #pragma once
 
+#include <initializer_list>
+
 #include "msgbase/msg_list.h"
 #include "msgbase/records.h"
 #include "msgbase/write_session.h"
@@ -12,12 +14,15 @@
 
 namespace tessel {
 
-// Deletes the message of a node: reads its header and, unless it is
-// deleted already, sets the deleted bit, writes it back and unlinks its
+// Deletes the message of a node of `list`: reads its header and, unless it
+// is deleted already, sets the deleted bit, writes it back and unlinks its
 // neighbours. True when it was deleted now; false when it was deleted
 // already or its header cannot be read (nothing changed); an error when
 // the write failed (the header is as it was). The session is active.
-Result<bool> DeleteMessage(WriteSession& session, const MsgList& list, NodeId node);
+// While a filter shows a subset of the base as `list`, `parked` is the
+// full list behind it: the neighbours are looked for there first.
+Result<bool> DeleteMessage(WriteSession& session, const MsgList& list, NodeId node,
+                           const MsgList* parked);
 
 // The message that prevreply names loses its nextreply, the message that
 // nextreply names its prevreply, whatever those held; the two are not
@@ -25,8 +30,10 @@ Result<bool> DeleteMessage(WriteSession& session, const MsgList& list, NodeId no
 // several messages with one number the first that is not deleted is taken.
 // A neighbour that cannot be read or written is left as it is, and a link
 // back to the deleted message itself (record recno) is no neighbour.
-// Returns the neighbours written.
-int UnlinkDeleted(WriteSession& session, const MsgList& list, const MsgHdr& deleted,
-                  std::uint32_t recno);
+// Returns the neighbours written. The lists are searched in turn (a
+// filter's full list, then the subset shown, which alone holds what was
+// appended while the filter was on); null entries are passed over.
+int UnlinkDeleted(WriteSession& session, std::initializer_list<const MsgList*> lists,
+                  const MsgHdr& deleted, std::uint32_t recno);
 
 }  // namespace tessel

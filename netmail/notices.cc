@@ -213,7 +213,7 @@ void NoticeBatch::Run(WriteSession* session) {
     // Only a message whose sender has been told is deleted.
     if (!sent || session == nullptr)
       continue;
-    Result<bool> done = DeleteMessage(*session, ctx_.list, node);
+    Result<bool> done = DeleteMessage(*session, ctx_.list, node, ctx_.parked_list());
     if (!done) {
       // Said once; the next writes would fail alike, so the letters go on
       // and their messages stay.

@@ -171,6 +171,34 @@ void ReadBackSwapFile(Context& ctx, const std::string& path, std::size_t expecte
     Report(ctx, "Unable to close file " + path);
 }
 
+// The subset's nodes are copies of the full list's, and the commands run
+// while the filter was on changed them as they changed the base: a move gave
+// nodes their new folder, an import or a forward appended nodes and raised
+// the count. The full list takes all of that over, except the tags, which
+// go back to those it had when the filter was set.
+void CarryOverToFullList(const MsgList& subset, MsgList& full) {
+  std::vector<NodeId> by_recno(static_cast<std::size_t>(full.HighestRecno() + 1), kNoNode);
+  for (NodeId n = full.first(); n != kNoNode; n = full.Next(n))
+    by_recno[full[n].recno] = n;
+  std::int32_t copies = 0;
+  for (NodeId n = subset.first(); n != kNoNode; n = subset.Next(n)) {
+    const MsgNode& node = subset[n];
+    const NodeId original = node.recno < by_recno.size() ? by_recno[node.recno] : kNoNode;
+    if (original == kNoNode) {
+      MsgNode added = node;
+      added.tag = 0;
+      full.Append(added);
+      continue;
+    }
+    ++copies;
+    if (full[original].board != node.board)
+      full.SetBoard(original, node.board);
+    if (full[original].msgnum != node.msgnum)
+      full.SetMsgnum(original, node.msgnum);
+  }
+  full.set_count(full.count() + subset.count() - copies);
+}
+
 void ReturnToFullList(Context& ctx) {
   Screen& screen = ctx.screen;
   const std::string path = ctx.filter_file;
@@ -195,6 +223,7 @@ void ReturnToFullList(Context& ctx) {
   // the full list then takes them in silently.
   if (ctx.list_control != nullptr)
     ctx.list_control->AppendArrivedMessages();
+  CarryOverToFullList(ctx.list, ctx.full_list);
   ctx.list = std::move(ctx.full_list);
   ctx.full_list.Clear();
   ctx.filter_file.clear();

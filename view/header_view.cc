@@ -592,7 +592,7 @@ void HeaderViewRun::Delete(KeyCode) {
   changed_ = true;
   WriteSession session = RunWriteSession(ctx_);
   if (BeginBaseWrite(ctx_, session)) {
-    Result<bool> deleted = DeleteMessage(session, ctx_.list, node_);
+    Result<bool> deleted = DeleteMessage(session, ctx_.list, node_, ctx_.parked_list());
     EndBaseWrite(ctx_, session);
     if (!deleted.ok()) {
       ReportWriteFailure(ctx_, deleted.message());

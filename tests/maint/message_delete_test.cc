@@ -51,7 +51,7 @@ MsgHdr Linked(int msgnum, int prev, int next, std::uint8_t msgattr = 0) {
 TEST_F(MessageDeleteTest, DeletingTheMiddleOfAChainClearsBothNeighboursWhateverTheyHeld) {
   // 10's nextreply names another message: it is cleared all the same.
   Write({Linked(10, 0, 11), Linked(12, 10, 15), Linked(15, 12, 0), Linked(20, 0, 0)});
-  ASSERT_TRUE(DeleteMessage(*session_, list_, 1).value());
+  ASSERT_TRUE(DeleteMessage(*session_, list_, 1, nullptr).value());
   EXPECT_EQ(Record(1), Linked(12, 10, 15, kMsgDeleted));
   EXPECT_EQ(Record(0), Linked(10, 0, 0));
   EXPECT_EQ(Record(2), Linked(15, 0, 0));
@@ -60,13 +60,13 @@ TEST_F(MessageDeleteTest, DeletingTheMiddleOfAChainClearsBothNeighboursWhateverT
 
 TEST_F(MessageDeleteTest, ADeletedMessageIsLeftAlone) {
   Write({Linked(10, 0, 12), Linked(12, 10, 0, kMsgDeleted)});
-  EXPECT_FALSE(DeleteMessage(*session_, list_, 1).value());
+  EXPECT_FALSE(DeleteMessage(*session_, list_, 1, nullptr).value());
   EXPECT_EQ(Record(0), Linked(10, 0, 12));
 }
 
 TEST_F(MessageDeleteTest, OfTwoMessagesWithTheLinkedNumberTheLiveOneIsUnlinked) {
   Write({Linked(7, 0, 9, kMsgDeleted), Linked(7, 0, 9), Linked(9, 7, 0)});
-  ASSERT_TRUE(DeleteMessage(*session_, list_, 2).value());
+  ASSERT_TRUE(DeleteMessage(*session_, list_, 2, nullptr).value());
   EXPECT_EQ(Record(0), Linked(7, 0, 9, kMsgDeleted));
   EXPECT_EQ(Record(1), Linked(7, 0, 0));
 }
@@ -78,7 +78,7 @@ TEST_F(MessageDeleteTest, ANeighbourThatCannotBeWrittenIsLeftAndTheDeleteStands)
   fault.after = 1;  // the deleted header itself is written
   fault.times = 1;
   fs_.Add(fault);
-  ASSERT_TRUE(DeleteMessage(*session_, list_, 1).value());
+  ASSERT_TRUE(DeleteMessage(*session_, list_, 1, nullptr).value());
   EXPECT_EQ(Record(0), Linked(1, 0, 2));
   EXPECT_EQ(Record(2), Linked(3, 0, 0));
   EXPECT_TRUE(IsDeleted(Record(1)));
@@ -87,7 +87,7 @@ TEST_F(MessageDeleteTest, ANeighbourThatCannotBeWrittenIsLeftAndTheDeleteStands)
 TEST_F(MessageDeleteTest, AFailedWriteOfTheHeaderDeletesNothing) {
   Write({Linked(1, 0, 2), Linked(2, 1, 0)});
   fs_.Fail(FileOp::kWrite);
-  EXPECT_FALSE(DeleteMessage(*session_, list_, 1).ok());
+  EXPECT_FALSE(DeleteMessage(*session_, list_, 1, nullptr).ok());
   fs_.ClearFaults();
   EXPECT_EQ(Record(0), Linked(1, 0, 2));
   EXPECT_EQ(Record(1), Linked(2, 1, 0));

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -242,6 +243,68 @@ TEST_F(FilterTest, ArrivalsTakenInDuringTheFilterComeBackOnce) {
   expected.push_back(41);
   EXPECT_EQ(in_filter, expected);
   EXPECT_EQ(Numbers(ctx.list, false), Range(1, 41));
+}
+
+// What a command changes in the subset's nodes besides the tags is what it
+// changed in the headers: the full list must come back with it, or it shows
+// (and the next commands act on) folders and messages that are gone.
+TEST_F(FilterTest, AMoveAndAForwardInsideTheFilterReachTheFullList) {
+  Context& ctx = session_.ctx();
+  ctx.tag_criteria.from = "alice";  // the subset: 1-30, folder 2
+  session_.keys().Key(key::kAltF).Key(key::kEnter);
+  session_.keys().Then([&] { session_.Tag({4, 5}); });
+  session_.keys().Char('M').Char('7').Key(key::kEnter).Key(key::kEnter);
+  // Message 4 forwarded to folder 9 as message 41.
+  session_.keys().Char('C').Then([&] { session_.Tag({4}); });
+  session_.keys().Key(key::kAltV).Char('9').Key(key::kEnter).Key(key::kEnter).Key(key::kEnter);
+  session_.keys().Key(key::kEnter);
+  session_.keys().Key(key::kAltF);
+  EXPECT_FALSE(session_.Run());
+  ASSERT_FALSE(ctx.filter_active());
+  EXPECT_TRUE(session_.Shown("2 messages have been moved to board #7"));
+  EXPECT_TRUE(session_.Shown("One message has been forwarded to All"));
+
+  std::vector<int> boards;
+  for (NodeId n = ctx.list.first(); n != kNoNode; n = ctx.list.Next(n)) {
+    boards.push_back(ctx.list[n].board);
+    Result<MsgHdr> header = ctx.header_file->Read(ctx.list[n].recno);
+    ASSERT_TRUE(header.ok());
+    EXPECT_EQ(ctx.list[n].board, header->board) << "message " << ctx.list[n].msgnum;
+  }
+  std::vector<int> expected(30, 2);
+  expected[3] = expected[4] = 7;
+  expected.insert(expected.end(), 10, 3);
+  expected.push_back(9);
+  EXPECT_EQ(boards, expected);
+  EXPECT_EQ(Numbers(ctx.list, false).back(), 41);
+  EXPECT_EQ(ctx.list.count(), 41);
+  EXPECT_EQ(session_.Text(66, 25, 5), "   41");
+  // Appended once, though both lists hold it now.
+  EXPECT_EQ(ctx.list.NodesWithNumber(41).size(), 1u);
+}
+
+// A reply link leads out of the subset as often as not: the neighbour that
+// names the deleted message must lose its link all the same.
+TEST(FilterDeleteTest, TheNeighboursOutsideTheSubsetAreUnlinked) {
+  std::vector<MsgHdr> headers = PlainHeaders(40);
+  headers[11].prevreply = 10;
+  headers[11].nextreply = 15;
+  headers[9].nextreply = 12;
+  headers[14].prevreply = 12;
+  BrowserSession session(headers);
+  Context& ctx = session.ctx();
+  std::vector<int> chosen = Range(11, 35);  // 24 without 10 and 15
+  chosen.erase(std::find(chosen.begin(), chosen.end(), 15));
+  session.Tag(chosen);
+  session.keys().Key(key::kAltF).Key(key::kEnter);
+  session.keys().Then([&] { session.Tag({12}); });
+  session.keys().Key(key::kDel).Key(key::kEnter);
+  EXPECT_FALSE(session.Run());
+  ASSERT_TRUE(ctx.filter_active());
+  auto header = [&](std::uint32_t recno) { return ctx.header_file->Read(recno).value(); };
+  EXPECT_TRUE(IsDeleted(header(11)));
+  EXPECT_EQ(header(9).nextreply, 0);
+  EXPECT_EQ(header(14).prevreply, 0);
 }
 
 TEST_F(FilterTest, NoSwapFileAfterAnExitOrAFatalEnd) {
