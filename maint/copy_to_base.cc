@@ -110,9 +110,19 @@ CopyRun CopyMessages(Context& ctx, const Target& target, WriteSession& session,
     if (!read.ok())
       continue;
     MsgHdr header = std::move(read).value();
+    MsgHdr copy = header;
+    copy.prevreply = copy.nextreply = 0;
+    copy.subject = StripSubjectJunk(header.subject);
     if (keys) {
-      window->Show(header);
-      if (std::optional<std::uint32_t> match = keys->Find(header)) {
+      // The target holds the copies as they were written, their subjects
+      // without "Re:" junk: a reply is known by its copy, or every run would
+      // copy it again. A target that holds it as it stands here knows it
+      // too.
+      window->Show(copy);
+      std::optional<std::uint32_t> match = keys->Find(copy);
+      if (!match)
+        match = keys->Find(header);
+      if (match) {
         if (auto held = target_header.Read(*match))
           window->ShowMatch(*held);
         continue;
@@ -131,10 +141,7 @@ CopyRun CopyMessages(Context& ctx, const Target& target, WriteSession& session,
       run.failed = true;
       break;
     }
-    MsgHdr copy = header;
     copy.msgnum = static_cast<std::int16_t>(session.info().high + 1);
-    copy.prevreply = copy.nextreply = 0;
-    copy.subject = StripSubjectJunk(header.subject);
     auto appended = session.AppendMessage(copy, text.text);
     if (!appended) {
       // Nothing of this message stays in the target; the next would fail

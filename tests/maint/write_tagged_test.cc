@@ -10,6 +10,7 @@
 #include "maint_fixture.h"
 #include "msgbase/list_load.h"
 #include "msgbase/msg_text.h"
+#include "msgbase/subject_junk.h"
 #include "netmail/msg_file.h"
 #include "tests/support/crashmail.h"
 #include "tools/check/base_check.h"
@@ -127,6 +128,10 @@ TEST_F(WriteTaggedTest, AppendingNumbersOnAndTheDuplicateTestCopiesEachMessageOn
   const auto info_before = DecodeMsgInfo(FileBytes(target_ + "/MSGINFO.BBS"));
   ASSERT_EQ(info_before->high, 57);
   std::vector<MsgHdr> source = HeadersIn(Base());
+  // A reply's copy loses its "Re:": the duplicate test must know it all the
+  // same.
+  source[5].subject = "Re: " + source[5].subject;
+  WriteHeaders(Base(), source);
   session_.Tag({5, 6, 7});
   // Append, with the duplicate test; then the same again, which copies
   // nothing; then without the test, which copies all three again.
@@ -144,7 +149,7 @@ TEST_F(WriteTaggedTest, AppendingNumbersOnAndTheDuplicateTestCopiesEachMessageOn
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(after[57 + i].msgnum, 58 + i);
     EXPECT_EQ(after[57 + i].whofrom, source[4 + i % 3].whofrom);
-    EXPECT_EQ(after[57 + i].subject, source[4 + i % 3].subject);
+    EXPECT_EQ(after[57 + i].subject, StripSubjectJunk(source[4 + i % 3].subject));
   }
   ExpectWhole(target_);
   EXPECT_EQ(LogTexts(session_),
