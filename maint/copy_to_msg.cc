@@ -104,17 +104,17 @@ void WriteTaggedMsgFiles(Context& ctx, const std::string& dir) {
   ctx.screen.RestoreScreen(before);
   if (written > 0)
     SignalRescan(ctx);
+  const std::string what =
+      written == 1 ? std::string("one message") : std::to_string(written) + " messages";
   if (!failure.empty()) {
     if (written > 0)
-      LogLine(ctx, "* Wrote " + std::to_string(written) + " messages to " + dir);
+      LogLine(ctx, "* Wrote " + what + " to " + dir);
     Fail(ctx, failure);
     return;
   }
   if (written == 0) {
     ctx.screen.ShowMessage("No messages have been written to " + dir);
   } else {
-    const std::string what =
-        written == 1 ? std::string("one message") : std::to_string(written) + " messages";
     ctx.screen.ShowMessage("Wrote " + what + " to " + dir);
     LogLine(ctx, "* Wrote " + what + " to " + dir);
   }

@@ -246,6 +246,21 @@ TEST_F(WriteTaggedTest, MsgFilesNumberOnFromTheNextFreeOne) {
   EXPECT_FALSE(stdfs::exists(target_ + "/10.MSG"));
 }
 
+TEST_F(WriteTaggedTest, AMsgFileWalkEndedByAFailureLogsWhatItWrote) {
+  std::vector<MsgHdr> source = HeadersIn(Base());
+  source[1].startblock = 60000;  // past the end of MSGTXT.BBS
+  WriteHeaders(Base(), source);
+  session_.Tag({1, 2, 3});
+  Start('M', target_);
+  session_.Run();
+  EXPECT_TRUE(stdfs::exists(target_ + "/2.msg"));
+  EXPECT_FALSE(stdfs::exists(target_ + "/3.msg"));
+  EXPECT_TRUE(session_.Shown("Unable to locate text record #60000"));
+  EXPECT_EQ(LogTexts(session_),
+            (std::vector<std::string>{"* Wrote one message to " + target_,
+                                      "! Unable to locate text record #60000"}));
+}
+
 TEST(MsgFileHeaderOfTest, DatesNamesAndFlags) {
   MsgHdr h;
   h.postdate = "01-05-93";
