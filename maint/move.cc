@@ -34,7 +34,9 @@ long MoveTagged(Context& ctx, WriteSession& session, int to) {
     ++moved;
     ++ctx.moved_messages;
     list.SetBoard(n, static_cast<std::uint8_t>(to));
-    if (ctx.list_control != nullptr)
+    // The status line counts the active messages of a folder: a deleted
+    // one was in none of them.
+    if (ctx.list_control != nullptr && !IsDeleted(*header))
       ctx.list_control->MessageMoved(from, to);
   }
   return moved;

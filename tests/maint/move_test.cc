@@ -52,6 +52,19 @@ TEST(MoveTest, PickedFolderAndTheStatusLineCounts) {
   EXPECT_EQ(session.Text(7, 25, 13), "Local chatter");
 }
 
+TEST(MoveTest, AMovedDeletedMessageLeavesTheActiveCountsAlone) {
+  std::vector<MsgHdr> headers = PlainHeaders(30);
+  headers[0].msgattr |= kMsgDeleted;
+  BrowserSession session(headers);
+  session.Tag({2});
+  session.ctx().list.SetTag(0, true);  // the deleted one, by node
+  session.keys().Char('M').Char('3').Key(key::kEnter).Key(key::kEnter);
+  session.keys().Key(key::kDown);  // message 2, the one active message in folder 3
+  session.Run();
+  EXPECT_TRUE(session.Shown("2 messages have been moved to board #3"));
+  EXPECT_EQ(session.Text(1, 25, 5), "    1");
+}
+
 TEST(MoveTest, TypedNumberRules) {
   struct Case {
     const char* name;
