@@ -267,7 +267,7 @@ void StartUp(Context& ctx, const std::vector<std::string>& argv) {
 }
 
 void FinishRun(Context& ctx) {
-  if (ctx.moved_messages > 0 || ctx.forwarded_messages > 0) {
+  if (ctx.moved_messages > 0 || ctx.forwarded_messages > 0 || ctx.renamed_addressees > 0) {
     HeaderFile& header = *ctx.header_file;
     if (!header.is_open()) {
       const Status opened = header.Open(false);

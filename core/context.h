@@ -96,6 +96,10 @@ struct Context {
   // the netmail notices.
   long deleted_messages = 0;
   long forwarded_messages = 0;
+  // Headers whose To name the name correction changed this run:
+  // MSGTOIDX.BBS still names them as they were, so the index files are
+  // rebuilt at exit for them too.
+  long renamed_addressees = 0;
   bool help_request_sent = false;
   // The last MSGID serial written this run: every netmail, forwarded or
   // copied message (netmail/ and maint/) takes a later one, so no two

@@ -34,6 +34,8 @@ long CleanHeaders(Context& ctx, std::string_view box, const std::function<bool(M
       return false;
     }
     ++changed;
+    if (header.whoto != read.whoto)
+      ++ctx.renamed_addressees;
     return true;
   });
   EndBaseWrite(ctx, session);

@@ -148,7 +148,8 @@ class HeaderViewRun {
   bool GoToNumber(long msgnum);
   void Complain(const std::string& text);
   // Writes the current header back (Alt-J, Alt-N) with its log line.
-  void WriteBack(const std::string& log_line);
+  // False when the write failed (reported).
+  bool WriteBack(const std::string& log_line);
   void LeaveToList();
 
   Context& ctx_;
@@ -554,15 +555,16 @@ void HeaderViewRun::Dump(KeyCode) {
     HeaderDump(ctx_, *raw);
 }
 
-void HeaderViewRun::WriteBack(const std::string& log_line) {
+bool HeaderViewRun::WriteBack(const std::string& log_line) {
   if (!WriteHeaderBack(ctx_, ctx_.list[node_].recno, header_)) {
     DrawHelpLines();
-    return;
+    return false;
   }
   changed_ = true;
   if (const int index = PieceRowOf(node_); index >= 0)
     DrawPieceLine(index);
   LogLine(ctx_, log_line);
+  return true;
 }
 
 void HeaderViewRun::RemoveJunk(KeyCode) {
@@ -578,9 +580,12 @@ void HeaderViewRun::NormaliseNames(KeyCode) {
   const std::string to = NormalisedName(header_.whoto);
   if (from == header_.whofrom && to == header_.whoto)
     return;
+  const bool renamed = to != header_.whoto;
   header_.whofrom = from;
   header_.whoto = to;
-  WriteBack("+ Changed names in message #" + std::to_string(header_.msgnum));
+  // MSGTOIDX.BBS names the message as it was until the exit rebuild.
+  if (WriteBack("+ Changed names in message #" + std::to_string(header_.msgnum)) && renamed)
+    ++ctx_.renamed_addressees;
 }
 
 void HeaderViewRun::Delete(KeyCode) {

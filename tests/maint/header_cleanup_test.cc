@@ -2,8 +2,11 @@
 // headers they leave alone, the counts, the log lines and the stop at a key.
 #include <gtest/gtest.h>
 
+#include "browser/main_loop.h"
 #include "maint_fixture.h"
 #include "select/list_scan.h"
+#include "tests/support/program_harness.h"
+#include "tools/check/base_check.h"
 
 namespace tessel::testing {
 namespace {
@@ -124,6 +127,26 @@ TEST(HeaderCleanupTest, AFailedWriteEndsTheWalkWithItsMessage) {
   const std::string failure = "Unable to write to file " + HdrPath(session);
   EXPECT_EQ(LogTexts(session),
             (std::vector<std::string>{"! " + failure, "- Changed 2 lowercase names"}));
+}
+
+// MSGTOIDX.BBS names every message by its To name: once the names are
+// corrected it names them as they were, until the index files are rebuilt,
+// which the end of the run does.
+TEST(HeaderCleanupTest, CorrectedToNamesReachTheIndexAtTheEndOfTheRun) {
+  ProgramHarness h;
+  ASSERT_TRUE(h.StartUp());
+  const std::vector<MsgHdr> before = HeadersIn(h.base_dir());
+  h.input().Key(key::kAltN).Key(key::kEnter).Key(key::kAltX);
+  RunMainLoop(h.ctx());
+  h.Finish();
+  const std::vector<MsgHdr> after = HeadersIn(h.base_dir());
+  ASSERT_EQ(after.size(), before.size());
+  long renamed = 0;
+  for (std::size_t i = 0; i < after.size(); ++i)
+    renamed += after[i].whoto != before[i].whoto ? 1 : 0;
+  ASSERT_GT(renamed, 0);  // the sample base holds names to correct
+  const check::CheckReport report = check::CheckBase(RealFileSystem(), h.base_dir());
+  EXPECT_TRUE(report.clean()) << report.Text();
 }
 
 }  // namespace

@@ -429,7 +429,8 @@ const std::vector<Scenario>& Scenarios() {
       {"move", false, Move, WithIndex({kHeadersInPlace}), MovedAndRebuilt, true},
       {"link", false, Link, Rules({kHeadersInPlace}), nullptr, true},
       {"edit header", false, EditHeader, Rules({kHeadersInPlace}), OneRecord, true},
-      {"cleanups", false, Cleanups, Rules({kHeadersInPlace}), nullptr, true},
+      // Corrected To names have the index files rebuilt at exit, as a move.
+      {"cleanups", false, Cleanups, WithIndex({kHeadersInPlace}), MovedAndRebuilt, true},
       {"flags", false, Flags, Rules({kHeadersInPlace}), nullptr, true},
       {"import", false, Import,
        Rules({{"base/MSGHDR.BBS", kAppended | kRewritten},

@@ -272,6 +272,8 @@ TEST(HeaderViewTest, AltJAndAltNRepairTheMessageShownAndLogIt) {
       << text;
   EXPECT_NE(text.find("+ 10:00:00  Changed names in message #1\r\n"), std::string::npos);
   EXPECT_EQ(text.find("Changed names"), text.rfind("Changed names"));
+  // Its To name changed: the index files are rebuilt at the end of the run.
+  EXPECT_EQ(session.ctx().renamed_addressees, 1);
 }
 
 TEST(HeaderViewTest, SpaceTagsAndLeavingOnAnotherMessageShowsBothInTheList) {
