@@ -131,6 +131,7 @@ class MainScreen : public ListControl {
   bool DateRangeDialog() override;
   void ListReplaced(NodeId node) override;
   void AppendArrivedMessages() override;
+  void AccessModeChanged() override { WriteHeadingEnd(); }
   void ShowNode(NodeId node) override;
   PageSpot CurrentPage() const override { return {rows_[kFirstListRow].node, current_}; }
   void ShowPage(const PageSpot& spot, NodeId prefer) override;

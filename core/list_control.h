@@ -81,6 +81,10 @@ class ListControl {
   // Appends the headers that other programs added to MSGHDR.BBS since the
   // list last looked, the folder counters raised with them.
   virtual void AppendArrivedMessages() {}
+  // The access mode changed under the list (the header file could be had
+  // only for reading after a child program): the mark at the right end of
+  // row 1 follows, in the main-screen image and on the screen.
+  virtual void AccessModeChanged() {}
   // A message was moved from one folder to another: the active counts the
   // status line shows follow (a count never goes below 0, a folder outside
   // 1-200 has none).

@@ -85,6 +85,7 @@ ChildOutcome RunChildProgram(Context& ctx, const ChildRun& run) {
 
   ctx.display.Resume();
   screen.HideCursor();
+  const bool read_write = ctx.settings.accessmode;
   ReopenHeaderFile(ctx, position);
   // Messages the child wrote join the list; a filtered list shows only what
   // its filter chose, so they wait for the filter to be reset.
@@ -94,6 +95,10 @@ ChildOutcome RunChildProgram(Context& ctx, const ChildRun& run) {
     outcome.appended = static_cast<long>(ctx.list.size() - before);
   }
   screen.RestoreScreen(saved);
+  // Another program took the base for writing meanwhile: row 1 must say
+  // read-only, as the keys already do.
+  if (ctx.settings.accessmode != read_write && ctx.list_control != nullptr)
+    ctx.list_control->AccessModeChanged();
   screen.Present();
   ctx.keyboard.FlushKeyboard();
   return outcome;

@@ -125,22 +125,33 @@ TEST(ChildProgramTest, HeadersTheChildAppendedJoinTheListOnce) {
   EXPECT_EQ(session.RowNumber(session.BarRow()), 33);
 }
 
+// Another program holds the base for writing when the child ends: the keys
+// that write are refused and row 1 says read-only at once, on the list and
+// on the header screen the shell was started from.
 TEST(ChildProgramTest, ABaseLockedMeanwhileIsBrowsedReadOnly) {
-  ChildSession child;
-  BrowserSession& session = child.session;
-  session.system().on_command = [&](const std::string&) {
-    Fault locked;
-    locked.op = FileOp::kOpen;
-    locked.path = "MSGHDR.BBS";
-    locked.match = PathMatch::kNameNoCase;
-    locked.mode = OpenMode::kReadWriteDenyWrite;
-    session.fs().Add(locked);
-  };
-  session.keys().Key(key::kAltZ).Key(key::kDel);
-  EXPECT_FALSE(session.Run());
-  EXPECT_FALSE(session.ended_by_fatal());
-  EXPECT_FALSE(session.ctx().settings.accessmode);
-  EXPECT_EQ(session.Beeps(), 1);  // Del is refused now
+  for (const bool from_header_screen : {false, true}) {
+    ChildSession child;
+    BrowserSession& session = child.session;
+    session.ctx().settings.headerview = from_header_screen;
+    session.system().on_command = [&](const std::string&) {
+      Fault locked;
+      locked.op = FileOp::kOpen;
+      locked.path = "MSGHDR.BBS";
+      locked.match = PathMatch::kNameNoCase;
+      locked.mode = OpenMode::kReadWriteDenyWrite;
+      session.fs().Add(locked);
+    };
+    std::string heading;
+    if (from_header_screen)
+      session.keys().Key(key::kEnter);
+    session.keys().Key(key::kAltZ).Then([&] { heading = session.Live().RowText(1, 72, 8); });
+    session.keys().Key(key::kDel);
+    EXPECT_FALSE(session.Run());
+    EXPECT_FALSE(session.ended_by_fatal());
+    EXPECT_FALSE(session.ctx().settings.accessmode);
+    EXPECT_EQ(heading, "Date R/O") << from_header_screen;
+    EXPECT_EQ(session.Beeps(), 1) << from_header_screen;  // Del is refused now
+  }
 }
 
 TEST(ChildProgramTest, AHeaderFileThatCannotBeReopenedEndsTheRun) {
