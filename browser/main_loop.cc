@@ -154,6 +154,7 @@ KeyCode MainLoop::RunCommand(KeyCode key, Origin origin) {
   if (command == nullptr)
     return 0;
   CommandCall call{ctx_, key, origin == Origin::kHandedBack};
+  call.passed_on = origin == Origin::kPassedOn;
   // With shortcuts off, the Alt keys of the menu titles open their
   // pull-downs; a command chosen in the menu always runs.
   if (command->shortcut_menu != Pulldown::kNone && !ctx_.settings.shortcuts &&

@@ -21,6 +21,9 @@ struct CommandCall {
   // command in the next turn as if the menu had chosen it (the header view
   // hands back Alt-Q to end the program, the menu the item chosen).
   KeyCode hand_back = 0;
+  // Passed on by a screen over the list (the header screen), which stays
+  // on its own message and redraws itself afterwards.
+  bool passed_on = false;
 };
 
 using CommandFn = void (*)(CommandCall& call);

@@ -97,7 +97,7 @@ void RunReplyLinker(Context& ctx) {
 
 void ShellCommand(CommandCall& call) { ShellToDos(call.ctx); }
 void DosCommandCommand(CommandCall& call) { RunDosCommand(call.ctx); }
-void EditorCommand(CommandCall& call) { RunExternalEditor(call.ctx, true); }
+void EditorCommand(CommandCall& call) { RunExternalEditor(call.ctx, !call.passed_on); }
 void ReplyLinkerCommand(CommandCall& call) { RunReplyLinker(call.ctx); }
 
 }  // namespace tessel

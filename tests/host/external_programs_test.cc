@@ -270,6 +270,33 @@ TEST(EditorTest, APointerLeftAloneOrNotInTheListKeepsTheList) {
   }
 }
 
+// From the header screen the editor gets the position, but the screen stays
+// on its message: the list does not follow the pointer back.
+TEST(EditorTest, FromTheHeaderScreenThePointerIsHandedOverNotFollowed) {
+  ChildSession child;
+  BrowserSession& session = child.session;
+  session.ctx().settings.synchronized = true;
+  session.ctx().settings.headerview = true;
+  WriteLastRead(session, FiftyUsers());
+  std::optional<std::uint16_t> pointer_seen;
+  session.system().on_command = [&](const std::string&) {
+    pointer_seen = ReadFirstLastRead(session.fs(), session.dir(), 2);
+    ASSERT_TRUE(WriteFirstLastRead(session.fs(), session.dir(), 2, 20).ok());
+    session.AppendRecords(NewHeaders(31, 1));
+  };
+  long shown_after = 0;
+  session.keys().Key(key::kDown).Key(key::kDown).Key(key::kEnter).Key(key::kAltB);
+  session.keys().Then([&] { shown_after = session.ctx().current_header.msgnum; });
+  session.keys().Key(key::kEnter);  // back to the list
+  EXPECT_FALSE(session.Run());
+  EXPECT_EQ(pointer_seen, 3);
+  EXPECT_EQ(shown_after, 3);
+  EXPECT_EQ(session.RowNumber(session.BarRow()), 3);
+  EXPECT_EQ(session.ctx().list.size(), 31u);
+  EXPECT_EQ(LogTexts(session).back(),
+            ": One new message has been created while executing " + std::string(kEditor));
+}
+
 TEST(EditorTest, AMissingLastReadFileOnlySkipsTheSynchronisation) {
   ChildSession child;
   BrowserSession& session = child.session;
