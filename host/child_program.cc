@@ -73,8 +73,10 @@ ChildOutcome RunChildProgram(Context& ctx, const ChildRun& run) {
     ctx.display.WriteSuspended("Type \"exit\" to return to " + ctx.settings.program_name + ".\n\n",
                                kPlainAttr);
   }
-  ctx.system.RunCommand(run.command);
-  if (run.wait_for_key) {
+  // A processor that cannot be started ran nothing: there is no output to
+  // wait over, and the operator is told once the screen is back.
+  const bool started = ctx.system.RunCommand(run.command) != kCommandNotStarted;
+  if (run.wait_for_key && started) {
     ctx.display.WriteSuspended("\n", kPlainAttr);
     ctx.display.WriteSuspended(" [Press any key to return to " + ctx.settings.program_name +
                                    ": ] ",
@@ -99,6 +101,10 @@ ChildOutcome RunChildProgram(Context& ctx, const ChildRun& run) {
   // read-only, as the keys already do.
   if (ctx.settings.accessmode != read_write && ctx.list_control != nullptr)
     ctx.list_control->AccessModeChanged();
+  if (!started) {
+    WarningBox(ctx, WarningKind::kNoComspec);
+    outcome.ran = false;
+  }
   screen.Present();
   ctx.keyboard.FlushKeyboard();
   return outcome;

@@ -23,8 +23,9 @@ struct ChildRun {
 };
 
 struct ChildOutcome {
-  bool ran = false;    // false: no command processor or no swapping (the
-                       // warning box was shown, nothing ran)
+  bool ran = false;    // false: no command processor, one that could not
+                       // be started, or no swapping (the warning box was
+                       // shown, nothing ran)
   long appended = 0;   // messages the child added, now in the list
 };
 

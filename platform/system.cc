@@ -195,8 +195,10 @@ class PosixSystem : public System {
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, processor.c_str(), nullptr, attr.get(), argv, environ);
 
-    int result = -1;
+    int result = kCommandNotStarted;
     if (spawned == 0) {
+      // It started; a status that cannot be had reads as success.
+      result = 0;
       int status = 0;
       pid_t waited;
       do {

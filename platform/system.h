@@ -32,6 +32,9 @@ struct MemoryFigures {
   std::optional<std::uint64_t> virtual_kb;    // the program's own address space
 };
 
+// What RunCommand gives when the command processor could not be started.
+inline constexpr int kCommandNotStarted = -1;
+
 class System {
  public:
   virtual ~System() = default;
@@ -42,8 +45,8 @@ class System {
   virtual std::string KernelName() const = 0;
   // Runs a command through the command processor (processor -c command)
   // with the terminal in its normal mode; an empty command starts the
-  // processor itself, an interactive shell. The exit status, or -1 when it
-  // could not start.
+  // processor itself, an interactive shell. The exit status, or
+  // kCommandNotStarted when the processor could not be started.
   virtual int RunCommand(const std::string& command) = 0;
   virtual MemoryFigures Memory() const = 0;
   // Sets an environment variable of this process, inherited by the children

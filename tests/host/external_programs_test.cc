@@ -112,6 +112,33 @@ TEST(ShellTest, TheShellGetsItsPromptOnceAndNoKeyIsAwaited) {
   EXPECT_EQ(session.BarRow(), 3);  // the Down after the shells reached the list
 }
 
+// A command processor that cannot be started runs nothing: no key is
+// awaited over output that never came, the operator is told, and the log
+// does not claim a return from it.
+TEST(ChildProgramTest, AProcessorThatCannotStartIsToldNotLoggedAsRun) {
+  ChildSession child;
+  BrowserSession& session = child.session;
+  session.system().command_status = kCommandNotStarted;
+  std::vector<std::string> boxes;
+  auto note_box = [&] {
+    session.keys().Then([&] { boxes.push_back(session.Live().RowText(10, 10, 63)); });
+  };
+  session.keys().Key(key::kAltD).Text("ls").Key(key::kEnter);
+  note_box();
+  session.keys().Key(key::kEnter).Key(key::kAltZ);
+  note_box();
+  session.keys().Key(key::kEnter).Key(key::kDown);
+  EXPECT_FALSE(session.Run());
+  EXPECT_EQ(session.keys().suspended_keys(), 0);
+  EXPECT_EQ(session.display().suspended_text().find("Press any key"), std::string::npos);
+  const std::string box = "The \"COMSPEC\" environment variable is required to shell to DOS.";
+  EXPECT_EQ(boxes, (std::vector<std::string>{box, box}));
+  const std::string missing = "? Missing the \"COMSPEC\" environment variable";
+  EXPECT_EQ(LogTexts(session), (std::vector<std::string>{": Executing \"ls\"", missing,
+                                                          ": Shelling to DOS", missing}));
+  EXPECT_EQ(session.BarRow(), 3);
+}
+
 TEST(ChildProgramTest, HeadersTheChildAppendedJoinTheListOnce) {
   ChildSession child;
   BrowserSession& session = child.session;
