@@ -142,7 +142,9 @@ void MessageWriter::TextLineEnd() {
   if (!setup_.printer)
     return;
   Margin();
-  if (lines_ >= setup_.printable_lines) {
+  // The printable lines lie below the top margin: counted from the top of
+  // the page they would leave the top margin's lines again at the bottom.
+  if (lines_ - setup_.top_margin >= setup_.printable_lines) {
     Put(kFormFeed);
     for (int i = 0; i < setup_.top_margin; ++i)
       Put(kCrLf);

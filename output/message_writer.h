@@ -27,7 +27,7 @@ struct PrintSetup {
   bool printer = false;  // PRN; else a file
   bool sprint = false;   // a Sprint document (never for the printer)
   bool reply_linked = true;
-  int printable_lines = 58;  // page ends (printer only)
+  int printable_lines = 58;  // lines below the top margin of a page (printer only)
   int printable_width = kFilePrintableWidth;
   int left_margin = 0;  // blanks in front of every line (printer only)
   int top_margin = 0;   // empty lines above every message and page

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/settings.h"
 #include "tests/support/small_base.h"
@@ -138,7 +139,7 @@ TEST(MessageWriterTest, PrinterGetsMarginsControlStringsAndPageEnds) {
   PrintSetup setup = PrinterSetup();
   setup.left_margin = 2;
   setup.top_margin = 1;
-  setup.printable_lines = 9;  // the header block takes lines 2 to 7
+  setup.printable_lines = 9;  // lines 2 to 10: the header block, then three text lines
   setup.printable_width = 20;
   setup.names_on = "<N>";
   setup.names_off = "</N>";
@@ -157,10 +158,31 @@ TEST(MessageWriterTest, PrinterGetsMarginsControlStringsAndPageEnds) {
             "  --------------------\r\n"
             "  one\r\n"
             "  <F>@K</F>\r\n"
-            "  \x0C\r\n"
             "  two\r\n"
+            "  \x0C\r\n"
             "  three\r\n"
             "  \x0C");
+}
+
+TEST(MessageWriterTest, FullPagesLeaveTheBottomMarginBlank) {
+  // The default layout: 64 lines, 2 at the top and 4 at the bottom blank.
+  const PrinterSettings stored;
+  std::string text;
+  for (int i = 0; i < 150; ++i)
+    text += "line\r";
+  const std::string out = Written(PrinterSetup(), Header(1), text);
+  std::vector<int> page_lines = {0};
+  for (std::size_t at = 0; at < out.size(); ++at) {
+    if (out[at] == '\x0C')
+      page_lines.push_back(0);
+    if (out.compare(at, 2, "\r\n") == 0)
+      ++page_lines.back();
+  }
+  // Two full pages, the rest, and nothing behind the message's form feed.
+  ASSERT_EQ(page_lines.size(), 4u) << out;
+  EXPECT_EQ(page_lines[0], stored.page_length - stored.bottom_margin);
+  EXPECT_EQ(page_lines[1], stored.page_length - stored.bottom_margin);
+  EXPECT_EQ(out.substr(out.find('\x0C'), 5), "\x0C\r\n\r\n") << "the top margin";
 }
 
 TEST(MessageWriterTest, TheChosenTableTranslatesOrdinaryBytesOnly) {
