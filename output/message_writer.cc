@@ -416,8 +416,11 @@ void MessageWriter::SprintHeader(const MsgHdr& header, std::string_view folder_n
   Put(files ? "File(s): " : "Subject: ");
   Put(kIndexOn);
   Put(files ? header.subject : CleanSubject(header.subject));
+  // The subject's index entry is closed in either order: left open, it
+  // would take in the lines behind it up to the next 0Eh, and the index of
+  // topics would list flag words and font commands.
+  Put(kIndexOff);
   if (!setup_.reply_linked) {
-    Put(kIndexOff);
     const std::string chain = ReplyChainText(header, setup_.hex, ReplyChainStyle::kPrint);
     if (!chain.empty()) {
       Put(kSprintTab);

@@ -221,7 +221,7 @@ TEST(MessageWriterTest, SprintGroupOfATextWithoutLineEndIsClosed) {
   EXPECT_EQ(out.substr(out.size() - 17), "\r\n\x0F" "END GROUP\x0E\r\n\r\n");
 }
 
-TEST(MessageWriterTest, SprintSubjectCarriesTheReplyLinksOutsideReplyOrder) {
+TEST(MessageWriterTest, SprintSubjectEntryIsClosedAndCarriesTheLinksOutsideReplyOrder) {
   MsgHdr h = Header(12);
   h.prevreply = 10;
   h.nextreply = 15;
@@ -234,7 +234,8 @@ TEST(MessageWriterTest, SprintSubjectCarriesTheReplyLinksOutsideReplyOrder) {
                                        "ENDF\x0E\r\n"),
             std::string::npos);
   setup.reply_linked = true;
-  EXPECT_NE(Written(setup, h, "").find("Subject: \x02\x04Hello there\r\n"), std::string::npos);
+  EXPECT_NE(Written(setup, h, "").find("Subject: \x02\x04Hello there\x0E\x0E\r\n"),
+            std::string::npos);
 }
 
 }  // namespace
