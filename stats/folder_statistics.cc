@@ -310,13 +310,15 @@ class Statistics {
     for (int i = 0; i < kPeriods; ++i) {
       const int row = 6 + i;
       const long count = tally.periods[static_cast<std::size_t>(i)];
-      screen_.FillArea(5, row, 75, row, ' ', c_.DialogColour);
+      // Up to the frame: a name's " [100.0%]" reaches column 76.
+      screen_.FillArea(5, row, 76, row, ' ', c_.DialogColour);
       std::string label(kPeriodLabels[static_cast<std::size_t>(i)]);
       label[2] = ctx_.country.time_separator;
       label[8] = ctx_.country.time_separator;
       screen_.WriteAt(5, row, label, c_.DialogColour);
       DrawBar(17, row, BarLength(count, largest, kHoursBarMax), Bar(kNameColour));
-      screen_.WriteAt(67, row, PercentText(count, messages, 4) + "%", c_.DialogColour);
+      // Behind the longest bar (columns 17 to 69), with a blank between.
+      screen_.WriteAt(71, row, PercentText(count, messages, 4) + "%", c_.DialogColour);
     }
   }
 

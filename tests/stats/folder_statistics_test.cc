@@ -183,10 +183,12 @@ TEST_F(VerboseReportTest, NamesSubjectsHoursAndWeekdaysOfTheFolder) {
   EXPECT_EQ(Text(subjects, 9, 4, 72), "   1 " + std::string(53, 'S') + " [...] [33.3%]");
   EXPECT_EQ(Text(subjects, 25, 15, 52), "Press \"U\" for user names, any other key to continue.");
 
-  EXPECT_EQ(Text(hours, 6, 5, 71), " 0:00- 1:59 " + Bar(50) + "33.3%    ");
+  EXPECT_EQ(Text(hours, 6, 5, 71), " 0:00- 1:59 " + Bar(53) + " 33.3%");
   EXPECT_EQ(hours.At(17, 6).attr, 0x30);
-  EXPECT_EQ(Text(hours, 7, 5, 71), " 2:00- 3:59 " + Bar(50) + "33.3%    ");
-  EXPECT_EQ(Text(hours, 8, 5, 71), " 4:00- 5:59" + std::string(51, ' ') + " 0.0%    ");
+  EXPECT_EQ(hours.At(70, 6).attr, dialog);
+  EXPECT_EQ(Text(hours, 7, 5, 71), " 2:00- 3:59 " + Bar(53) + " 33.3%");
+  EXPECT_EQ(Text(hours, 8, 5, 72), " 4:00- 5:59" + std::string(55, ' ') + " 0.0% ")
+      << "nothing left of the name's 100.0%";
   EXPECT_EQ(Text(hours, 17, 5, 12), "22:00-23:59 ");
   EXPECT_EQ(Text(hours, 24, 17, 47), "Message posting frequency per day for folder #2");
   EXPECT_EQ(Text(hours, 25, 17, 48), "Press Alt-D for more information, [esc] to quit.");
@@ -221,7 +223,7 @@ TEST_F(VerboseReportTest, FolderWithoutCountedMessagesShowsEmptyCharts) {
   Run();
   EXPECT_EQ(Text(names, 6, 5, 71), std::string(71, ' ')) << "no heading";
   EXPECT_EQ(Text(names, 8, 5, 71), std::string(71, ' '));
-  EXPECT_EQ(Text(hours, 6, 5, 71), " 0:00- 1:59" + std::string(51, ' ') + " 0.0%    ");
+  EXPECT_EQ(Text(hours, 6, 5, 71), " 0:00- 1:59" + std::string(55, ' ') + " 0.0%");
   EXPECT_EQ(Text(week, 9, 25, 32), "Monday" + std::string(20, ' ') + "  0.0%");
 }
 
