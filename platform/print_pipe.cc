@@ -31,6 +31,9 @@ namespace {
 
 constexpr std::size_t kOutputKept = 4096;
 constexpr int kExitNotFound = 127;
+// How long a command whose input already failed may take to end: it has
+// been given its time while the writes waited.
+constexpr int kEndAfterFailureMs = 1000;
 
 std::uint64_t NowMs() {
   timespec ts{};
@@ -119,6 +122,7 @@ class ChildPipe : public PrintPipe {
     if (pid_ <= 0)
       return error_.empty() ? Status::Ok() : Status::Error(error_);
     const std::uint64_t start = NowMs();
+    const int limit_ms = error_.empty() ? stall_ms_ : std::min(stall_ms_, kEndAfterFailureMs);
     int status = 0;
     for (;;) {
       DrainOutput();
@@ -130,7 +134,7 @@ class ChildPipe : public PrintPipe {
         return Fail(program_ + " could not be watched");
       }
       const std::uint64_t elapsed = NowMs() - start;
-      if (elapsed >= static_cast<std::uint64_t>(stall_ms_)) {
+      if (elapsed >= static_cast<std::uint64_t>(limit_ms)) {
         Kill();
         return Fail(program_ + " did not finish");
       }

@@ -111,6 +111,17 @@ TEST_F(PrintPipeTest, StuckCommandIsGivenUpNotWaitedFor) {
   const std::string big(1 << 20, 'x');
   Status written = (*reader)->Write(Bytes(big));
   EXPECT_EQ(written.message(), "sleep does not take the output");
+  EXPECT_EQ((*reader)->Close().message(), "sleep does not take the output");
+
+  // A command that has waited its time at the writes is not waited for a
+  // second time at the close.
+  constexpr int kLongStallMs = 3000;
+  auto slow = StartPrintCommand("sleep 30", RealSystem(), kLongStallMs);
+  ASSERT_TRUE(slow.ok());
+  EXPECT_FALSE((*slow)->Write(Bytes(big)).ok());
+  const auto closing = std::chrono::steady_clock::now();
+  EXPECT_EQ((*slow)->Close().message(), "sleep does not take the output");
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(kLongStallMs));
 
   auto finisher = StartPrintCommand("cat > /dev/null; sleep 30", RealSystem(), kShortStallMs);
   ASSERT_TRUE(finisher.ok());
