@@ -17,16 +17,20 @@ namespace {
 
 // Signals from outside that would end the process: the run ends through
 // the fatal-error path, so a write in progress finishes or unwinds whole.
-constexpr std::array<int, 10> kBreakSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
-                                               SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+// The real-time signals (SIGRTMIN .. SIGRTMAX, known only at run time) end
+// the process by default too and are handled the same way.
+constexpr std::array<int, 13> kBreakSignals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGALRM,
+                                               SIGUSR1, SIGUSR2, SIGXCPU,   SIGVTALRM,
+                                               SIGPROF, SIGPWR,  SIGSTKFLT, SIGIO};
 // Faults of the process itself: nothing more can run safely.
 constexpr std::array<int, 7> kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
                                               SIGABRT, SIGTRAP, SIGSYS};
 // A write over the file-size limit or into a closed pipe is an error of
 // that write, not the end of the process.
 constexpr std::array<int, 2> kIgnoredSignals = {SIGXFSZ, SIGPIPE};
-constexpr std::size_t kHandled =
-    kBreakSignals.size() + kFatalSignals.size() + kIgnoredSignals.size() + 1;
+// Each signal takes one slot, so the signal numbers (the real-time ones
+// included) always fit.
+constexpr std::size_t kMaxHandled = NSIG;
 constexpr std::size_t kMaxReset = 512;
 // Room for the fatal handlers when the fault was a stack overflow.
 constexpr std::size_t kAltStackSize = std::size_t{64} * 1024;
@@ -46,8 +50,9 @@ struct HandlerState {
   char reset[kMaxReset] = {};
   volatile std::sig_atomic_t reset_length = 0;
   int wake_write = -1;
-  std::array<int, kHandled> signals{};
-  std::array<struct sigaction, kHandled> previous{};
+  std::size_t handled = 0;  // slots of signals and previous in use
+  std::array<int, kMaxHandled> signals{};
+  std::array<struct sigaction, kMaxHandled> previous{};
   std::terminate_handler previous_terminate = nullptr;
   char* alt_stack = nullptr;
 };
@@ -170,11 +175,14 @@ Result<std::unique_ptr<TerminalSignals>> TerminalSignals::Install(int tty_fd) {
   bool ok = true;
   for (int sig : kBreakSignals)
     ok = Handle(slot++, sig, OnBreak, SA_RESTART) && ok;
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    ok = Handle(slot++, sig, OnBreak, SA_RESTART) && ok;
   ok = Handle(slot++, SIGWINCH, OnResize, SA_RESTART) && ok;
   for (int sig : kFatalSignals)
     ok = Handle(slot++, sig, OnFatal, SA_ONSTACK | SA_NODEFER) && ok;
   for (int sig : kIgnoredSignals)
     ok = Handle(slot++, sig, SIG_IGN, 0) && ok;
+  g_state.handled = slot;
   g_state.previous_terminate = std::set_terminate(OnTerminate);
   g_state.installed = 1;
   g_state.armed = 1;
@@ -185,7 +193,7 @@ Result<std::unique_ptr<TerminalSignals>> TerminalSignals::Install(int tty_fd) {
 
 TerminalSignals::~TerminalSignals() {
   g_state.armed = 0;
-  for (std::size_t slot = 0; slot < kHandled; ++slot) {
+  for (std::size_t slot = 0; slot < g_state.handled; ++slot) {
     sigaction(g_state.signals[slot], &g_state.previous[slot], nullptr);
   }
   std::set_terminate(g_state.previous_terminate);

@@ -1,6 +1,7 @@
 // Signals of a terminal session: Control-Break from outside (SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT, and the other signals that would end the process from
-// outside: SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF), resizes
+// outside: SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR,
+// SIGSTKFLT, SIGIO and the real-time signals), resizes
 // (SIGWINCH), and the crashes after which the terminal must still be handed
 // back (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS and
 // std::terminate: the terminal is restored and the temporary files are

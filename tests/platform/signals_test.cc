@@ -35,7 +35,7 @@ bool Readable(int fd) {
 
 TEST_F(SignalsTest, BreakSignalsWakeAndRequestBreak) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM,
-                  SIGPROF}) {
+                  SIGPROF, SIGPWR, SIGSTKFLT, SIGIO, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX}) {
     auto signals = TerminalSignals::Install(fds_[1]);
     ASSERT_TRUE(signals.ok()) << signals.message();
     EXPECT_FALSE((*signals)->BreakRequested());
