@@ -25,6 +25,12 @@ class HeaderReader {
   Result<MsgHdr> Read(std::uint32_t recno);
   Result<MsgHdrBytes> ReadRaw(std::uint32_t recno);
 
+  // Whether the record stands in what was read ahead, so Read takes it
+  // without asking the file.
+  bool Holds(std::uint32_t recno) const {
+    return count_ > 0 && recno >= first_ && recno - first_ < count_;
+  }
+
   // Forgets what was read ahead (and where the file ended); call after
   // writing headers (or when other programs may have) so the next read
   // sees the file.

@@ -371,7 +371,11 @@ void PrintRun::FollowChain(NodeId from, MsgHdr last) {
     // going on from the message before would find the same one again.
     if (next == kNoNode || list[next].tag == 0)
       return;
-    Result<MsgHdr> header = chain_reader_.Read(list[next].recno);
+    // A reply mostly stands a little ahead in the list, in what the walk
+    // has read ahead already.
+    const std::uint32_t recno = list[next].recno;
+    Result<MsgHdr> header =
+        reader_.Holds(recno) ? reader_.Read(recno) : chain_reader_.Read(recno);
     if (!header)
       return;
     if (!IsDeleted(*header)) {
