@@ -21,6 +21,8 @@ constexpr std::size_t kCopyBlock = 49152;
 // Numbers tried past a taken one before giving up: another program writing
 // that many messages in the same moment is no longer a race but a fault.
 constexpr int kTakenNumbersMax = 1000;
+// What a message file is called while it is written.
+constexpr std::string_view kUnfinishedExtension = ".$$$";
 // 1.MSG is the highwater mark of the tossers and mailers here: they never
 // send it, so a netmail written there would be lost.
 constexpr std::uint64_t kFirstNewNumber = 2;
@@ -251,6 +253,31 @@ Status AppendMsgBody(FileSystem& fs, const std::string& message_path,
   // behind costs nothing but room.
   fs.Remove(text_path);
   return result;
+}
+
+std::string UnfinishedMsgFileName(const std::string& path) {
+  const std::string name = BaseName(path);
+  return JoinPath(DirName(path), name.substr(0, name.find('.')) + std::string(kUnfinishedExtension));
+}
+
+Result<std::string> FinishMsgFile(FileSystem& fs, const std::string& unfinished,
+                                  const std::string& path) {
+  const std::string dir = DirName(path);
+  const std::string name = BaseName(path);
+  const std::size_t dot = name.rfind('.');
+  const std::string ext = dot == std::string::npos ? std::string(".msg") : name.substr(dot);
+  std::uint64_t number = MsgFileNumber(name);
+  std::string candidate = path;
+  for (int tries = 0;; ++tries) {
+    Status renamed = fs.RenameNoReplace(unfinished, candidate);
+    if (renamed.ok())
+      return candidate;
+    // Only a number another program took meanwhile moves on.
+    if (!fs.Exists(candidate) || !fs.Exists(unfinished) || tries >= kTakenNumbersMax ||
+        number == 0)
+      return renamed;
+    candidate = NumberedName(dir, ++number, ext);
+  }
 }
 
 }  // namespace tessel

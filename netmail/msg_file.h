@@ -168,4 +168,16 @@ Result<std::string> WriteMsgHeader(FileSystem& fs, const std::string& path,
 // a temporary file that cannot be deleted does not fail the message).
 Status AppendMsgBody(FileSystem& fs, const std::string& message_path, const std::string& text_path);
 
+// A message file is written under the name of its number with the
+// extension ".$$$", which no mailer or tosser picks up, and takes its own
+// name only once it is whole: whatever stops the program, no half-written
+// message is ever seen (and sent) as one. "12.msg" -> "12.$$$".
+std::string UnfinishedMsgFileName(const std::string& path);
+// Gives the whole message file `unfinished` the name `path`, or the next
+// free number's when another program took that one meanwhile; an existing
+// file is never replaced. Returns the name given; on failure the file
+// keeps its unfinished name.
+Result<std::string> FinishMsgFile(FileSystem& fs, const std::string& unfinished,
+                                  const std::string& path);
+
 }  // namespace tessel

@@ -28,18 +28,25 @@ NetmailWritten WriteNetmail(Context& ctx, const NetmailLetter& letter) {
 NetmailWritten WriteMsgFile(Context& ctx, const std::string& name, const MsgFileHeader& header,
                             std::string_view text) {
   NetmailWritten out;
-  auto written = WriteMsgHeader(ctx.fs, name, header);
+  // Written under its unfinished name; the number it is claimed under is
+  // the one it will carry unless another program takes it meanwhile.
+  auto written = WriteMsgHeader(ctx.fs, UnfinishedMsgFileName(name), header);
   if (!written) {
     out.fault = NetmailFault::kHeader;
     out.message = written.message();
     return out;
   }
-  const std::string path = *written;
-  out.tried = path;
+  const std::string unfinished = *written;
+  const std::string file = BaseName(name);
+  const std::size_t dot = file.rfind('.');
+  const std::string extension = dot == std::string::npos ? ".msg" : file.substr(dot);
+  const std::string wanted = JoinPath(
+      DirName(name), std::to_string(MsgFileNumber(BaseName(unfinished))) + extension);
+  out.tried = wanted;
   auto fail = [&](NetmailFault fault, const Status& why) {
     out.fault = fault;
     out.message = why.message();
-    out.cleanup_failed = !ctx.fs.Remove(path).ok();
+    out.cleanup_failed = !ctx.fs.Remove(unfinished).ok();
     return out;
   };
 
@@ -54,9 +61,13 @@ NetmailWritten WriteMsgFile(Context& ctx, const std::string& name, const MsgFile
     ctx.fs.Remove(temp->path);
     return fail(NetmailFault::kBody, filled.ok() ? closed : filled);
   }
-  if (Status body = AppendMsgBody(ctx.fs, path, temp->path); !body)
+  if (Status body = AppendMsgBody(ctx.fs, unfinished, temp->path); !body)
     return fail(NetmailFault::kBody, body);
-  out.path = path;
+  auto finished = FinishMsgFile(ctx.fs, unfinished, wanted);
+  if (!finished)
+    return fail(NetmailFault::kHeader, finished.status());
+  out.path = *finished;
+  out.tried = *finished;
   return out;
 }
 

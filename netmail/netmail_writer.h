@@ -54,8 +54,10 @@ NetmailWritten WriteNetmail(Context& ctx, const NetmailLetter& letter);
 
 // Writes one message file at name (or the next free number after it when
 // another program took it meanwhile): the header, the text through a
-// private temporary file, the closing zero; whole or not at all. The text
-// holds no closing zero.
+// private temporary file, the closing zero; whole or not at all. It is
+// written under its unfinished name (UnfinishedMsgFileName) and takes its
+// own only when whole, so even a killed run leaves no half letter for the
+// mailer. The text holds no closing zero.
 NetmailWritten WriteMsgFile(Context& ctx, const std::string& name, const MsgFileHeader& header,
                             std::string_view text);
 

@@ -257,6 +257,12 @@ Status FaultyFileSystem::Rename(const std::string& from, const std::string& to) 
   return inner_.Rename(from, to);
 }
 
+Status FaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (Status s = state_->Check(FileOp::kRename, from, std::nullopt, &to); !s)
+    return s;
+  return inner_.RenameNoReplace(from, to);
+}
+
 Status FaultyFileSystem::MakeDirectory(const std::string& path) {
   if (Status s = state_->Check(FileOp::kMakeDirectory, path); !s)
     return s;

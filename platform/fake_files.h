@@ -100,6 +100,8 @@ class FaultyFileSystem : public FileSystem {
   Result<std::uint64_t> FileSize(const std::string& path) override;
   Status Remove(const std::string& path) override;
   Status Rename(const std::string& from, const std::string& to) override;
+  // A kRename fault hits it too.
+  Status RenameNoReplace(const std::string& from, const std::string& to) override;
   Status MakeDirectory(const std::string& path) override;
   Result<std::vector<DirEntry>> List(const std::string& dir) override;
   // A kList fault hits it too.

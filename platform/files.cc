@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace tessel {
@@ -342,6 +343,21 @@ class PosixFileSystem : public FileSystem {
   Status Rename(const std::string& from, const std::string& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) {
       return ErrnoStatus("rename", from + " to " + to, errno);
+    }
+    UnlistTemporaryFile(from);
+    return Status::Ok();
+  }
+
+  Status RenameNoReplace(const std::string& from, const std::string& to) override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+      // File systems without the flag: a second name is just as exclusive,
+      // and the first one goes once the second is there.
+      if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return ErrnoStatus("rename", from + " to " + to, errno);
+      if (::link(from.c_str(), to.c_str()) != 0)
+        return ErrnoStatus("rename", from + " to " + to, errno);
+      if (::unlink(from.c_str()) != 0)
+        return ErrnoStatus("remove", from, errno);
     }
     UnlistTemporaryFile(from);
     return Status::Ok();

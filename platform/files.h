@@ -77,6 +77,10 @@ class FileSystem {
   virtual Result<std::uint64_t> FileSize(const std::string& path) = 0;
   virtual Status Remove(const std::string& path) = 0;
   virtual Status Rename(const std::string& from, const std::string& to) = 0;
+  // Renames only when `to` does not exist yet (and fails when it does): a
+  // file made whole under another name appears under its own at once, and
+  // never over a file another program wrote meanwhile.
+  virtual Status RenameNoReplace(const std::string& from, const std::string& to) = 0;
   virtual Status MakeDirectory(const std::string& path) = 0;
   // Entries of a directory, "." and ".." left out, in no particular order.
   virtual Result<std::vector<DirEntry>> List(const std::string& dir) = 0;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/context.h"
 #include "tests/netmail/netmail_fixture.h"
@@ -63,8 +66,50 @@ TEST(NetmailWriterTest, TwoNetmailsInOneSecondGetTheirOwnFilesAndIdentifiers) {
   EXPECT_NE(NetmailRig::Read(b.path).find("6b27b531"), std::string::npos);
 }
 
+// A mailer looking at the folder at any moment of the write, as one does
+// when this program is killed there, finds no message or the whole one.
+TEST(NetmailWriterTest, AMessageFileIsNeverSeenHalfWritten) {
+  NetmailRig rig;
+  int looks = 0;
+  std::vector<std::string> seen;
+  rig.fs().SetCallHook([&](FileOp, const std::string&) {
+    ++looks;
+    for (const std::string& name : NetmailRig::Names(rig.netmail_dir())) {
+      if (!name.ends_with(".msg"))
+        continue;
+      const std::string file = NetmailRig::Read(rig.netmail_dir() + "/" + name);
+      if (file.size() <= kMsgFileHeaderSize || file.back() != '\0')
+        seen.push_back(name + " of " + std::to_string(file.size()) + " bytes");
+    }
+  });
+  const NetmailWritten w = WriteNetmail(rig.ctx(), Letter(rig.ctx()));
+  rig.fs().SetCallHook(nullptr);
+  ASSERT_TRUE(w.ok()) << w.message;
+  EXPECT_GT(looks, 5);
+  EXPECT_TRUE(seen.empty()) << seen.front();
+  EXPECT_EQ(NetmailRig::Names(rig.netmail_dir()), std::vector<std::string>{"2.msg"});
+}
+
+// Another program writes 2.msg while this one writes its letter: the
+// letter takes the next number and leaves the other's file alone.
+TEST(NetmailWriterTest, ANumberTakenMeanwhileIsLeftToItsWriter) {
+  NetmailRig rig;
+  const std::string theirs = rig.netmail_dir() + "/2.msg";
+  rig.fs().SetCallHook([&](FileOp op, const std::string&) {
+    if (op == FileOp::kRename && !std::filesystem::exists(theirs))
+      std::ofstream(theirs) << "another program's letter";
+  });
+  const NetmailWritten w = WriteNetmail(rig.ctx(), Letter(rig.ctx()));
+  rig.fs().SetCallHook(nullptr);
+  ASSERT_TRUE(w.ok()) << w.message;
+  EXPECT_EQ(w.path, rig.netmail_dir() + "/3.msg");
+  EXPECT_EQ(NetmailRig::Read(theirs), "another program's letter");
+  EXPECT_EQ(NetmailRig::Names(rig.netmail_dir()), (std::vector<std::string>{"2.msg", "3.msg"}));
+}
+
 TEST(NetmailWriterTest, FailuresLeaveNoMessageFile) {
-  // The message file's first write is its header, the second its text.
+  // The message file, under its unfinished name: its first write is its
+  // header, the second its text; then it takes its own name.
   struct Case {
     const char* what;
     FileOp op;
@@ -72,11 +117,12 @@ TEST(NetmailWriterTest, FailuresLeaveNoMessageFile) {
     int after;
     NetmailFault fault;
   } cases[] = {
-      {"header", FileOp::kOpen, "/netmail/2.msg", 0, NetmailFault::kHeader},
+      {"header", FileOp::kOpen, "/netmail/2.$$$", 0, NetmailFault::kHeader},
       {"temporary file", FileOp::kCreateExclusive, "", 0, NetmailFault::kTempFile},
       {"text into the temporary file", FileOp::kWrite, "", 1, NetmailFault::kBody},
-      {"text into the message", FileOp::kWrite, "/netmail/2.msg", 1, NetmailFault::kBody},
-      {"closing the message", FileOp::kClose, "/netmail/2.msg", 1, NetmailFault::kBody},
+      {"text into the message", FileOp::kWrite, "/netmail/2.$$$", 1, NetmailFault::kBody},
+      {"closing the message", FileOp::kClose, "/netmail/2.$$$", 1, NetmailFault::kBody},
+      {"its own name", FileOp::kRename, "/netmail/2.msg", 0, NetmailFault::kHeader},
   };
   for (const Case& c : cases) {
     NetmailRig rig;

@@ -200,10 +200,11 @@ TEST_F(NoticesTest, DeletesOnlyTheMessagesWhoseSenderWasTold) {
 TEST_F(NoticesTest, AFailedNoticeIsRemovedNotCountedAndItsMessageKept) {
   Base({{"Ann Able", "2:2490/7"}, {"Bob Baker", "2:2490/8"}});
   rig_.ctx().settings.accessmode = true;
-  // The first notice's text cannot be written behind its header.
+  // The first notice's text cannot be written behind its header (while
+  // the message file has its unfinished name).
   Fault fault;
   fault.op = FileOp::kWrite;
-  fault.path = rig_.netmail_dir() + "/2.msg";
+  fault.path = rig_.netmail_dir() + "/2.$$$";
   fault.after = 1;
   fault.times = 1;
   rig_.fs().Add(fault);

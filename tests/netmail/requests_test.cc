@@ -119,7 +119,7 @@ TEST_F(RequestCommandTest, EscAndAMissingNetmailFolderWriteNothing) {
 }
 
 TEST_F(RequestCommandTest, ANetmailFolderThatCannotBeWrittenIsSaidSo) {
-  rig_.fs().Fail(FileOp::kOpen, rig_.netmail_dir() + "/2.msg");
+  rig_.fs().Fail(FileOp::kOpen, rig_.netmail_dir() + "/2.$$$");
   CheckForNew({key::kEnter});
   EXPECT_TRUE(Files().empty());
   EXPECT_NE(rig_.display().Text(25).find("Unable to create new file attach in " +
@@ -128,7 +128,7 @@ TEST_F(RequestCommandTest, ANetmailFolderThatCannotBeWrittenIsSaidSo) {
   EXPECT_EQ(rig_.display().sounds(), std::vector<std::string>{"beep"});
   // A text that cannot be written whole: the request is gone again.
   rig_.fs().ClearFaults();
-  rig_.fs().Fail(FileOp::kWrite, rig_.netmail_dir() + "/2.msg", 1);
+  rig_.fs().Fail(FileOp::kWrite, rig_.netmail_dir() + "/2.$$$", 1);
   CheckForNew({key::kEnter});
   EXPECT_TRUE(Files().empty());
   EXPECT_NE(rig_.display().Text(25).find("Unable to file request TESSEL from Tessel, 2:2/0"),

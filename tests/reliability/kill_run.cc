@@ -11,6 +11,7 @@
 
 #include "netmail/msg_file.h"
 #include "platform/fake_files.h"
+#include "ui/text.h"
 #include "tests/reliability/isolated.h"
 #include "tests/reliability/scenario_run.h"
 #include "tools/mkbase/rng.h"
@@ -88,12 +89,15 @@ std::vector<int> ChoosePoints(int points, int max_kills, std::uint64_t seed) {
 
 // A netmail the kill left half written: the mailer would send what it
 // finds (a header without its text, or a text without its end).
-std::optional<std::string> PartialNetmail(const std::string& dir, const TreeSnapshot& before) {
+std::optional<std::string> PartialNetmail(const std::string& dir, const std::string& shown,
+                                          const TreeSnapshot& before) {
   for (const auto& [name, bytes] : SnapshotTree(dir)) {
-    if (before.contains(name))
+    // Only *.MSG files are ever picked up.
+    if (before.contains(name) || MsgFileNumber(name) == 0 ||
+        UpperText(name.substr(name.rfind('.') + 1)) != "MSG")
       continue;
     if (bytes.size() < kMsgFileHeaderSize + 1 || bytes.back() != 0)
-      return "netmail/" + name + " left half written (" + std::to_string(bytes.size()) +
+      return shown + "/" + name + " left half written (" + std::to_string(bytes.size()) +
              " bytes)";
   }
   return std::nullopt;
@@ -139,6 +143,7 @@ KillReport RunKills(const Scenario& scenario, std::uint64_t seed, int max_kills,
   TreeSnapshot pristine;
   TreeSnapshot pristine_netmail;
   TreeSnapshot pristine_copy;
+  TreeSnapshot pristine_out;
   {
     PreparedRun run = PrepareRun(seed, false);
     if (scenario.prepare_kill)
@@ -146,6 +151,7 @@ KillReport RunKills(const Scenario& scenario, std::uint64_t seed, int max_kills,
     pristine = SnapshotTree(run.harness->base_dir());
     pristine_netmail = SnapshotTree(run.harness->dir() + "/netmail");
     pristine_copy = SnapshotTree(run.harness->dir() + "/copy");
+    pristine_out = SnapshotTree(run.harness->dir() + "/out");
   }
   for (const int point : ChoosePoints(report.points, max_kills, seed)) {
     const IsolatedResult killed = RunIsolated(
@@ -194,8 +200,12 @@ KillReport RunKills(const Scenario& scenario, std::uint64_t seed, int max_kills,
         ++report.repaired;
       }
     }
-    if (auto partial = PartialNetmail(dir + "/netmail", pristine_netmail))
-      report.findings.push_back(where + ": " + *partial);
+    // Where the mailer looks, and where Alt-W writes *.MSG files.
+    for (const auto& [folder, before] :
+         {std::pair{"netmail", &pristine_netmail}, std::pair{"out", &pristine_out}}) {
+      if (auto partial = PartialNetmail(dir + "/" + folder, folder, *before))
+        report.findings.push_back(where + ": " + *partial);
+    }
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
