@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "netmail/netmail_writer.h"
 #include "netmail/notice_letters.h"
+#include "ui/ring_keys.h"
 #include "ui/text.h"
 
 namespace tessel {
@@ -70,14 +71,7 @@ std::optional<std::size_t> ChooseRow(Context& ctx, const std::string& request) {
       return static_cast<std::size_t>(current);
     if (k == key::kEsc)
       return std::nullopt;
-    if (k == key::kHome)
-      current = 0;
-    else if (k == key::kEnd)
-      current = count - 1;
-    else if (k == key::kUp || k == key::kShiftTab)
-      current = (current + count - 1) % count;
-    else
-      current = (current + 1) % count;
+    StepThroughRing(k, count, current);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "ui/field_editor.h"
+#include "ui/ring_keys.h"
 
 namespace tessel {
 
@@ -74,14 +75,7 @@ bool RunOptionBox(Screen& screen, Keyboard& keyboard, const OptionBoxLayout& lay
       continue;
     }
     draw(current, false);
-    if (k == key::kHome)
-      current = 0;
-    else if (k == key::kEnd)
-      current = count - 1;
-    else if (k == key::kUp || k == key::kShiftTab)
-      current = (current + count - 1) % count;
-    else
-      current = (current + 1) % count;
+    StepThroughRing(k, count, current);
   }
   screen.HideCursor();
   screen.set_text_colour(old_colour);

@@ -4,7 +4,7 @@
 
 #include "core/context.h"
 #include "msgbase/records.h"
-#include "view/ring_keys.h"
+#include "ui/ring_keys.h"
 #include "view/viewer_screen.h"
 
 namespace tessel {

@@ -9,7 +9,7 @@
 #include "ui/numbers.h"
 #include "view/header_fields.h"
 #include "view/hex_dump.h"
-#include "view/ring_keys.h"
+#include "ui/ring_keys.h"
 #include "view/viewer_screen.h"
 
 namespace tessel {

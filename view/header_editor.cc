@@ -18,7 +18,7 @@
 #include "view/header_screen.h"
 #include "view/header_texts.h"
 #include "view/header_writes.h"
-#include "view/ring_keys.h"
+#include "ui/ring_keys.h"
 #include "view/viewer_screen.h"
 
 namespace tessel {

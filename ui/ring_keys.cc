@@ -1,4 +1,4 @@
-#include "view/ring_keys.h"
+#include "ui/ring_keys.h"
 
 namespace tessel {
 

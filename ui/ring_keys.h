@@ -1,5 +1,6 @@
 // The keys that move a mark through a ring of entries: the fields of the
-// header editor and of the header dump, the flags of the flag box.
+// header editor and of the header dump, the flags of the flag box, the
+// rows of an option box and of the file request's distribution table.
 #pragma once
 
 #include "platform/keys.h"
