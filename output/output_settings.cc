@@ -8,6 +8,7 @@
 #include "core/context.h"
 #include "core/log.h"
 #include "ui/field_editor.h"
+#include "ui/keyboard.h"
 #include "ui/numbers.h"
 
 namespace tessel {
@@ -66,13 +67,6 @@ std::string TwoPlaces(int value) {
 
 std::uint8_t ValueColour(const Context& ctx) {
   return ctx.monochrome() ? ctx.colours().DialogColour : kValueColour;
-}
-
-bool IsKey(const KeyRead& key, KeyCode code) {
-  return !key.extended && key.code == code;
-}
-bool IsExtended(const KeyRead& key, KeyCode code) {
-  return key.extended && key.code == code;
 }
 
 // The form terminator of a key read outside an input field, 0 for none.

@@ -18,6 +18,15 @@ struct KeyRead {
   bool extended = false;
 };
 
+// An ordinary key and an extended one may share a code: a screen that
+// tells them apart asks which of the two was read.
+inline bool IsKey(const KeyRead& key, KeyCode code) {
+  return !key.extended && key.code == code;
+}
+inline bool IsExtended(const KeyRead& key, KeyCode code) {
+  return key.extended && key.code == code;
+}
+
 enum class Answer { kYes, kNo, kEsc };
 
 class Keyboard {

@@ -9,6 +9,7 @@
 #include "core/context.h"
 #include "core/log.h"
 #include "msgbase/msg_text.h"
+#include "ui/keyboard.h"
 #include "ui/text.h"
 #include "view/hex_dump.h"
 #include "view/text_painter.h"
@@ -24,12 +25,6 @@ constexpr int kFailureWaitSteps = 10;
 constexpr std::uint8_t kSearchHitColour = 0x4F;
 constexpr std::uint8_t kSearchHitMono = 0x70;
 
-bool IsKey(const KeyRead& key, KeyCode code) {
-  return !key.extended && key.code == code;
-}
-bool IsExtended(const KeyRead& key, KeyCode code) {
-  return key.extended && key.code == code;
-}
 bool IsDigit(const KeyRead& key) {
   return !key.extended && key.code >= '0' && key.code <= '9';
 }
