@@ -278,13 +278,7 @@ class ExportDialog {
 }  // namespace
 
 std::optional<PrintLayout> DerivePrintLayout(const PrinterSettings& stored) {
-  PrintLayout layout;
-  layout.printable_lines = stored.page_length - stored.top_margin - stored.bottom_margin;
-  layout.printable_width = stored.page_width - stored.left_margin;
-  layout.left_margin = stored.left_margin;
-  layout.top_margin = stored.top_margin;
-  layout.bottom_margin = stored.bottom_margin;
-  layout.suppress_kludges = stored.suppress_kludges;
+  const PrintLayout layout = PrintLayout::From(stored);
   if (layout.printable_lines < 1 || layout.printable_width < 8)
     return std::nullopt;
   return layout;
