@@ -226,4 +226,13 @@ void BrowserSession::AppendRecords(const std::vector<MsgHdr>& headers) {
   ASSERT_TRUE((*file)->Close().ok());
 }
 
+void BrowserSession::HoldHeaderFileElsewhere() {
+  Fault locked;
+  locked.op = FileOp::kOpen;
+  locked.path = "MSGHDR.BBS";
+  locked.match = PathMatch::kNameNoCase;
+  locked.mode = OpenMode::kReadWriteDenyWrite;
+  fs_.Add(locked);
+}
+
 }  // namespace tessel::testing

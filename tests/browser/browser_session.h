@@ -100,6 +100,9 @@ class BrowserSession {
   // Appends header records to MSGHDR.BBS behind the test's back (another
   // program writing the base).
   void AppendRecords(const std::vector<MsgHdr>& headers);
+  // Another program holds MSGHDR.BBS for writing from now on: opening it
+  // read-write (deny write) fails.
+  void HoldHeaderFileElsewhere();
 
  private:
   VirtualClock clock_;

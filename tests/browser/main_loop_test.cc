@@ -235,12 +235,7 @@ TEST(MainLoopTest, AccessSwitchFallsBackToReadOnlyWhenTheBaseIsLocked) {
   SessionOptions options;
   options.read_write = false;
   BrowserSession session(PlainHeaders(30), options);
-  Fault locked;
-  locked.op = FileOp::kOpen;
-  locked.path = "MSGHDR.BBS";
-  locked.match = PathMatch::kNameNoCase;
-  locked.mode = OpenMode::kReadWriteDenyWrite;
-  session.fs().Add(locked);
+  session.HoldHeaderFileElsewhere();
   session.keys().Key(key::kEnter).Key(key::kCtrlR).Key(key::kDel);
   EXPECT_FALSE(session.Run());
   EXPECT_FALSE(session.ended_by_fatal());
@@ -251,12 +246,7 @@ TEST(MainLoopTest, AccessSwitchFallsBackToReadOnlyWhenTheBaseIsLocked) {
 
 TEST(MainLoopTest, ReadWriteStartFallsBackToReadOnlyWhenTheBaseIsLocked) {
   BrowserSession session(PlainHeaders(30));
-  Fault locked;
-  locked.op = FileOp::kOpen;
-  locked.path = "MSGHDR.BBS";
-  locked.match = PathMatch::kNameNoCase;
-  locked.mode = OpenMode::kReadWriteDenyWrite;
-  session.fs().Add(locked);
+  session.HoldHeaderFileElsewhere();
   session.keys().Key(key::kEnter);  // the read-only warning
   EXPECT_FALSE(session.Run());
   EXPECT_TRUE(session.Shown("Read this, Tessel."));

@@ -161,12 +161,7 @@ TEST(ChildProgramTest, ABaseLockedMeanwhileIsBrowsedReadOnly) {
     BrowserSession& session = child.session;
     session.ctx().settings.headerview = from_header_screen;
     session.system().on_command = [&](const std::string&) {
-      Fault locked;
-      locked.op = FileOp::kOpen;
-      locked.path = "MSGHDR.BBS";
-      locked.match = PathMatch::kNameNoCase;
-      locked.mode = OpenMode::kReadWriteDenyWrite;
-      session.fs().Add(locked);
+      session.HoldHeaderFileElsewhere();
     };
     std::string heading;
     if (from_header_screen)
