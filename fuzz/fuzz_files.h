@@ -1,11 +1,13 @@
 // Helpers of the fuzz targets: one scratch directory per process (in
-// /dev/shm when it exists, for speed) and the split of an input into the
-// contents of several files.
+// /dev/shm when it exists, for speed), the split of an input into the
+// contents of several files, a header record made of an input, and the end
+// of a run that found a fault.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "msgbase/records.h"
+
 namespace tessel::fuzz {
+
+// Says what broke and aborts, which libFuzzer reports as a crash with the
+// input that caused it.
+[[noreturn]] inline void Fail(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::abort();
+}
 
 // The process's scratch directory, created on first use.
 inline const std::string& ScratchDir() {
@@ -47,6 +58,14 @@ inline std::vector<std::span<const std::uint8_t>> SplitParts(const std::uint8_t*
   }
   parts.emplace_back(data + at, size - at);
   return parts;
+}
+
+// The header record of bytes cut or padded with zeros to its size, so
+// that any input reaches the decoder.
+inline Result<MsgHdr> DecodePaddedHeader(std::span<const std::uint8_t> bytes) {
+  std::vector<std::uint8_t> record(bytes.begin(), bytes.end());
+  record.resize(kMsgHdrSize, 0);
+  return DecodeMsgHdr(record);
 }
 
 // Writes (or, for a part of exactly one byte 0xFF, removes) a file.

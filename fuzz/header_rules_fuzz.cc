@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "fuzz/fuzz_files.h"
 #include "maint/duplicates.h"
 #include "msgbase/header_tests.h"
 #include "msgbase/name_rules.h"
@@ -47,9 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2)
     return 0;
   const tessel::DayNumber last = static_cast<tessel::DayNumber>(data[0] | (data[1] << 8));
-  std::vector<std::uint8_t> record(data + 2, data + size);
-  record.resize(tessel::kMsgHdrSize, 0);
-  const auto decoded = tessel::DecodeMsgHdr(record);
+  const auto decoded = tessel::fuzz::DecodePaddedHeader({data + 2, size - 2});
   if (!decoded.ok())
     return 0;
   const tessel::MsgHdr& header = *decoded;

@@ -5,9 +5,9 @@
 // (padded with zeros to its size).
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 #include "core/context.h"
+#include "fuzz/fuzz_files.h"
 #include "msgbase/header_tests.h"
 #include "msgbase/records.h"
 #include "platform/files.h"
@@ -22,9 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0)
     return 0;
   const std::uint8_t mode = data[0];
-  std::vector<std::uint8_t> record(data + 1, data + size);
-  record.resize(tessel::kMsgHdrSize, 0);
-  const auto decoded = tessel::DecodeMsgHdr(record);
+  const auto decoded = tessel::fuzz::DecodePaddedHeader({data + 1, size - 1});
   if (!decoded.ok())
     return 0;
   const tessel::MsgHdr& header = *decoded;

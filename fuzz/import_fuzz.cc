@@ -13,12 +13,9 @@
 #include "tools/check/base_check.h"
 #include "tools/mkbase/generator.h"
 
-namespace {
+using tessel::fuzz::Fail;
 
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "%s\n", what.c_str());
-  std::abort();
-}
+namespace {
 
 // MSGHDR.BBS and MSGTXT.BBS of a small generated base, made once.
 struct SoundBase {

@@ -19,12 +19,9 @@
 #include "platform/files.h"
 #include "tools/check/base_check.h"
 
-namespace {
+using tessel::fuzz::Fail;
 
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "%s\n", what.c_str());
-  std::abort();
-}
+namespace {
 
 bool SameImages(const tessel::IndexImages& a, const tessel::IndexImages& b) {
   return a.msgidx == b.msgidx && a.msgtoidx == b.msgtoidx && a.msginfo == b.msginfo &&
