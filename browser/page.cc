@@ -398,9 +398,7 @@ void MainScreen::ShowSearchStatus() {
   Screen& screen = ctx_.screen;
   const ColourScheme& c = ctx_.colours();
   WriteStatusLine();
-  for (int row = kFirstListRow; row <= kLastListRow; ++row) {
-    screen.SetAttributes(1, kScreenCols, row, attr::kDeletedLine);
-  }
+  screen.GreyListRows();
   screen.WriteAt(1, kScreenRows, std::string(46, ' '), c.StatusColour);
   screen.WriteMarked(2, kScreenRows, "Searching... press ~any key~ to stop", c.StatusHighlight,
                      c.StatusColour);

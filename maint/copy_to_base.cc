@@ -196,8 +196,7 @@ void CopyTaggedToBase(Context& ctx, const std::string& dir) {
   }
 
   const ScreenBuffer before = ctx.screen.SaveScreen();
-  for (int row = 2; row <= 24; ++row)
-    ctx.screen.SetAttributes(1, kScreenCols, row, attr::kDeletedLine);
+  ctx.screen.GreyListRows();
   WriteSession session(ctx.fs, dir, target_header);
   if (!OpenTarget(ctx, target, session)) {
     ctx.screen.RestoreScreen(before);

@@ -50,8 +50,7 @@ void WriteTaggedMsgFiles(Context& ctx, const std::string& dir) {
     return;
   }
   const ScreenBuffer before = ctx.screen.SaveScreen();
-  for (int row = 2; row <= 24; ++row)
-    ctx.screen.SetAttributes(1, kScreenCols, row, attr::kDeletedLine);
+  ctx.screen.GreyListRows();
   ctx.screen.ShowBoxMessage("Writing tagged messages to " + dir);
   ctx.screen.ProgressFrame();
   ctx.screen.Present();

@@ -262,8 +262,7 @@ void ImportMsgFilesCommand(CommandCall& call) {
       FatalError(ctx, ended.message());
     return restore();
   }
-  for (int row = 2; row <= 24; ++row)
-    ctx.screen.SetAttributes(1, 80, row, attr::kDeletedLine);
+  ctx.screen.GreyListRows();
   ctx.screen.ProgressFrame();
 
   const RunResult run = ImportFiles(ctx, session, *source, folder, *options);

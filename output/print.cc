@@ -323,8 +323,7 @@ void PrintRun::PrintHighlighted() {
 
 void PrintRun::PrintTagged() {
   Screen& screen = ctx_.screen;
-  for (int row = 2; row <= kScreenRows - 1; ++row)
-    screen.SetAttributes(1, kScreenCols, row, attr::kDeletedLine);
+  screen.GreyListRows();
   screen.ProgressFrame();
   screen.ShowBoxMessage(printer_ ? "Printing... press [esc] to abort."
                                  : "Writing to file... press [esc] to abort.");

@@ -106,6 +106,11 @@ void Screen::SetAttributes(int col1, int col2, int row, std::uint8_t attr) {
     live_.At(c, row).attr = attr;
 }
 
+void Screen::GreyListRows() {
+  for (int row = 2; row <= kScreenRows - 1; ++row)
+    SetAttributes(1, kScreenCols, row, attr::kDeletedLine);
+}
+
 void Screen::SetBackground(int col1, int col2, int row, int colour) {
   if (row < 1 || row > kScreenRows)
     return;

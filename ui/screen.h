@@ -80,6 +80,9 @@ class Screen {
   void ClearMessageLine();
   void ShowBoxMessage(std::string_view text);
   void FlashCells(int col1, int col2, int row);
+  // Rows 2 to 24 in the deleted-line colour: the list stands back behind a
+  // scan, a walk over the tagged messages or the header screen.
+  void GreyListRows();
   // The progress bar on row 25; ProgressStep also presents (throttled), as
   // it runs inside long scans that do not wait. total > 0.
   void ProgressFrame();

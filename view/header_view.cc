@@ -259,8 +259,7 @@ void HeaderViewRun::DrawScreen() {
     s.RestoreScreen(ctx_.list_control->MainImage());
   if (ctx_.list.CountTags() > 0)
     s.FillArea(1, 11, kScreenCols, 23, ' ', kGrey);
-  for (int row = 2; row <= 24; ++row)
-    s.SetAttributes(1, kScreenCols, row, kGrey);
+  s.GreyListRows();
   DrawHeaderScreenFrame(ctx_);
   DrawHelpLines();
   piece_drawn_ = false;
