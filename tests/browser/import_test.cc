@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,19 +11,10 @@
 #include "msgbase/base_files.h"
 #include "netmail/msg_file.h"
 #include "tests/support/crashmail.h"
+#include "tests/support/file_contents.h"
 
 namespace tessel::testing {
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::uint8_t> Bytes(const std::string& path) {
-  const std::string s = ReadAll(path);
-  return std::vector<std::uint8_t>(s.begin(), s.end());
-}
 
 // One *.MSG file: its header fields and text; the closing zero is added.
 struct MsgFile {
@@ -79,7 +69,7 @@ class ImportTest : public ::testing::Test {
   }
 
   std::vector<MsgHdr> Headers() {
-    const std::vector<std::uint8_t> b = Bytes(session_.dir() + "/MSGHDR.BBS");
+    const std::vector<std::uint8_t> b = FileBytes(session_.dir() + "/MSGHDR.BBS");
     std::vector<MsgHdr> out;
     for (std::size_t at = 0; at + kMsgHdrSize <= b.size(); at += kMsgHdrSize)
       out.push_back(*DecodeMsgHdr(std::span(b).subspan(at, kMsgHdrSize)));
@@ -95,7 +85,7 @@ class ImportTest : public ::testing::Test {
   // The text of a header as its blocks hold it, each block but the last
   // required to be full.
   std::string TextOf(const MsgHdr& h) {
-    const std::vector<std::uint8_t> t = Bytes(session_.dir() + "/MSGTXT.BBS");
+    const std::vector<std::uint8_t> t = FileBytes(session_.dir() + "/MSGTXT.BBS");
     std::string text;
     for (int i = 0; i < h.numblocks; ++i) {
       const std::size_t at = (std::size_t{h.startblock} + i) * kMsgTxtBlockSize;
@@ -111,8 +101,8 @@ class ImportTest : public ::testing::Test {
   // Index record n describes header n; MSGINFO counts exactly.
   void ExpectBaseInStep() {
     const std::vector<MsgHdr> headers = Headers();
-    const std::vector<std::uint8_t> idx = Bytes(session_.dir() + "/MSGIDX.BBS");
-    const std::vector<std::uint8_t> toidx = Bytes(session_.dir() + "/MSGTOIDX.BBS");
+    const std::vector<std::uint8_t> idx = FileBytes(session_.dir() + "/MSGIDX.BBS");
+    const std::vector<std::uint8_t> toidx = FileBytes(session_.dir() + "/MSGTOIDX.BBS");
     ASSERT_EQ(idx.size(), headers.size() * kMsgIdxSize);
     ASSERT_EQ(toidx.size(), headers.size() * kMsgToIdxSize);
     MsgInfo expected;
@@ -205,7 +195,7 @@ TEST_F(ImportTest, DeleteOptionRemovesExactlyTheImportedFiles) {
 TEST_F(ImportTest, AFailedAppendLeavesNoPartOfTheMessage) {
   WriteMsg(netmail_, {.name = "2.MSG", .subject = "First"});
   WriteMsg(netmail_, {.name = "3.MSG", .subject = "Second"});
-  const std::uint64_t text_size = ReadAll(session_.dir() + "/MSGTXT.BBS").size();
+  const std::uint64_t text_size = FileText(session_.dir() + "/MSGTXT.BBS").size();
   // The second message's MSGTOIDX record cannot be written.
   session_.fs().Fail(FileOp::kWrite, session_.dir() + "/MSGTOIDX.BBS", 1);
   Import();
@@ -213,14 +203,14 @@ TEST_F(ImportTest, AFailedAppendLeavesNoPartOfTheMessage) {
   ASSERT_EQ(h.size(), 6u);
   EXPECT_EQ(h[5].subject, "First");
   ExpectBaseInStep();
-  EXPECT_EQ(ReadAll(session_.dir() + "/MSGTXT.BBS").size(), text_size + kMsgTxtBlockSize);
+  EXPECT_EQ(FileText(session_.dir() + "/MSGTXT.BBS").size(), text_size + kMsgTxtBlockSize);
   EXPECT_TRUE(session_.Shown("Unable to write to file"));
   EXPECT_TRUE(session_.Shown("Imported one message to folder \"Local chatter\""));
   EXPECT_EQ(session_.ctx().list.count(), 6);
 }
 
 TEST_F(ImportTest, RefusalsBeforeAnythingIsWritten) {
-  const std::string before = ReadAll(session_.dir() + "/MSGHDR.BBS");
+  const std::string before = FileText(session_.dir() + "/MSGHDR.BBS");
   // An empty directory: the message, and the directory is asked again.
   session_.keys().Key(key::kAltR).Key(key::kEnter).Key(key::kEsc);
   session_.Run();
@@ -232,7 +222,7 @@ TEST_F(ImportTest, RefusalsBeforeAnythingIsWritten) {
   session_.keys().Key(key::kAltR).Key(key::kEnter);
   session_.Run();
   EXPECT_TRUE(session_.Shown("Sorry, it's impossible to process more than 500 messages."));
-  EXPECT_EQ(ReadAll(session_.dir() + "/MSGHDR.BBS"), before);
+  EXPECT_EQ(FileText(session_.dir() + "/MSGHDR.BBS"), before);
 }
 
 TEST_F(ImportTest, NewNumbersFollowTheHighestNumberOfTheBase) {
@@ -262,7 +252,7 @@ TEST_F(ImportTest, NewNumbersFollowTheHighestNumberOfTheBase) {
 TEST_F(ImportTest, BaseFilesThatCannotBeOpenedStopItBeforeTheFirstMessage) {
   session_.EnableLog();
   WriteMsg(netmail_, {.name = "2.MSG"});
-  const std::string before = ReadAll(session_.dir() + "/MSGHDR.BBS");
+  const std::string before = FileText(session_.dir() + "/MSGHDR.BBS");
   const std::string text_path = session_.dir() + "/MSGTXT.BBS";
   session_.fs().Fail(FileOp::kOpen, text_path);
   Import();
@@ -277,7 +267,7 @@ TEST_F(ImportTest, BaseFilesThatCannotBeOpenedStopItBeforeTheFirstMessage) {
   Import();
   EXPECT_TRUE(session_.Shown("Unable to open the QuickBBS index files"));
   EXPECT_TRUE(session_.Logged("!", "Unable to open the QuickBBS index files"));
-  EXPECT_EQ(ReadAll(session_.dir() + "/MSGHDR.BBS"), before);
+  EXPECT_EQ(FileText(session_.dir() + "/MSGHDR.BBS"), before);
   EXPECT_EQ(Names(), std::vector<std::string>{"2.MSG"});
   EXPECT_EQ(session_.Alarms(), 2);
 }

@@ -2,23 +2,15 @@
 // command's refusal, the access switch and the exit sequence.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include <unistd.h>
 
 #include "browser_session.h"
 #include "msgbase/list_load.h"
+#include "tests/support/file_contents.h"
 
 namespace tessel::testing {
 namespace {
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(MainLoopTest, ExitKeysEndTheLoopWithTheFarewell) {
   for (KeyCode exit_key : {key::kAltX, key::kAltQ, key::kAltF4}) {

@@ -4,9 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "tests/support/file_contents.h"
 
 namespace tessel::e2e {
 
@@ -223,10 +224,7 @@ std::map<std::string, std::string> DirectorySnapshot(const std::string& dir) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  return testing::FileText(path);
 }
 
 void E2eTest::SetUp() {

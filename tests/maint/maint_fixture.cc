@@ -4,15 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace tessel::testing {
-
-std::vector<std::uint8_t> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<MsgHdr> HeadersIn(const std::string& dir) {
   const std::vector<std::uint8_t> bytes = FileBytes(dir + "/MSGHDR.BBS");

@@ -8,10 +8,10 @@
 
 #include "browser_session.h"
 #include "msgbase/records.h"
+#include "tests/support/file_contents.h"
 
 namespace tessel::testing {
 
-std::vector<std::uint8_t> FileBytes(const std::string& path);
 // The records of MSGHDR.BBS in dir.
 std::vector<MsgHdr> HeadersIn(const std::string& dir);
 // Writes a whole file; MSGHDR.BBS in dir as the headers given.

@@ -15,6 +15,7 @@ namespace tessel {
 namespace {
 
 using testing::Crashmail;
+using testing::FileText;
 using testing::NetmailRig;
 using testing::PacketMessage;
 
@@ -103,7 +104,7 @@ TEST_F(CrashmailTest, TossedMessagesReadBackAsWritten) {
   EXPECT_EQ(h->dest_net, 2490);
   EXPECT_EQ(h->dest_node, 1);
   EXPECT_EQ(h->date_text.size(), 19u) << h->date_text;
-  const std::string text = NetmailRig::Read(path).substr(kMsgFileHeaderSize);
+  const std::string text = FileText(path).substr(kMsgFileHeaderSize);
   EXPECT_NE(text.find("\x01INTL 2:2490/1 1:105/42\r"), std::string::npos);
   EXPECT_NE(text.find("First line\rSecond line\r"), std::string::npos);
   EXPECT_EQ(text.back(), '\0');

@@ -12,6 +12,7 @@
 namespace tessel {
 namespace {
 
+using testing::FileText;
 using testing::NetmailRig;
 
 std::uint16_t Le16(const std::string& bytes, std::size_t at) {
@@ -176,8 +177,8 @@ TEST(MsgFileWriteTest, ATakenNumberMovesOnToTheNext) {
   auto written = WriteMsgHeader(rig.fs(), name, MsgFileHeader{});
   ASSERT_TRUE(written.ok()) << written.message();
   EXPECT_EQ(*written, rig.netmail_dir() + "/3.msg");
-  EXPECT_EQ(NetmailRig::Read(name), "theirs");
-  EXPECT_EQ(NetmailRig::Read(*written).size(), kMsgFileHeaderSize);
+  EXPECT_EQ(FileText(name), "theirs");
+  EXPECT_EQ(FileText(*written).size(), kMsgFileHeaderSize);
 }
 
 TEST(MsgFileWriteTest, AFailedHeaderWriteLeavesNoFile) {
@@ -202,7 +203,7 @@ TEST(MsgFileWriteTest, BodyIsTheTextAndExactlyOneZero) {
   const std::string temp = rig.dir() + "/temp/0A0B0C0D";
   NetmailRig::Write(temp, text);
   ASSERT_TRUE(AppendMsgBody(rig.fs(), msg, temp).ok());
-  const std::string file = NetmailRig::Read(msg);
+  const std::string file = FileText(msg);
   ASSERT_EQ(file.size(), kMsgFileHeaderSize + text.size() + 1);
   EXPECT_EQ(file.substr(kMsgFileHeaderSize, text.size()), text);
   EXPECT_EQ(file.back(), '\0');

@@ -15,6 +15,7 @@
 namespace tessel {
 namespace {
 
+using testing::FileText;
 using testing::NetmailRig;
 
 NetmailLetter Letter(Context& ctx) {
@@ -45,7 +46,7 @@ TEST(NetmailWriterTest, WritesHeaderKludgesLetterAndZero) {
   EXPECT_EQ(h->orig_net, 2490);
   EXPECT_EQ(h->orig_node, 1);
   EXPECT_EQ(h->attribute, kLetterAttribute);
-  const std::string file = NetmailRig::Read(w.path);
+  const std::string file = FileText(w.path);
   std::string expected =
       "\x01INTL 1:105/42 2:2490/1\r\n"
       "\x01TOPT 3\r\n"
@@ -62,8 +63,8 @@ TEST(NetmailWriterTest, TwoNetmailsInOneSecondGetTheirOwnFilesAndIdentifiers) {
   NetmailWritten b = WriteNetmail(rig.ctx(), Letter(rig.ctx()));
   ASSERT_TRUE(a.ok() && b.ok());
   EXPECT_EQ(b.path, rig.netmail_dir() + "/3.msg");
-  EXPECT_NE(NetmailRig::Read(a.path).find("6b27b530"), std::string::npos);
-  EXPECT_NE(NetmailRig::Read(b.path).find("6b27b531"), std::string::npos);
+  EXPECT_NE(FileText(a.path).find("6b27b530"), std::string::npos);
+  EXPECT_NE(FileText(b.path).find("6b27b531"), std::string::npos);
 }
 
 // A mailer looking at the folder at any moment of the write, as one does
@@ -77,7 +78,7 @@ TEST(NetmailWriterTest, AMessageFileIsNeverSeenHalfWritten) {
     for (const std::string& name : NetmailRig::Names(rig.netmail_dir())) {
       if (!name.ends_with(".msg"))
         continue;
-      const std::string file = NetmailRig::Read(rig.netmail_dir() + "/" + name);
+      const std::string file = FileText(rig.netmail_dir() + "/" + name);
       if (file.size() <= kMsgFileHeaderSize || file.back() != '\0')
         seen.push_back(name + " of " + std::to_string(file.size()) + " bytes");
     }
@@ -103,7 +104,7 @@ TEST(NetmailWriterTest, ANumberTakenMeanwhileIsLeftToItsWriter) {
   rig.fs().SetCallHook(nullptr);
   ASSERT_TRUE(w.ok()) << w.message;
   EXPECT_EQ(w.path, rig.netmail_dir() + "/3.msg");
-  EXPECT_EQ(NetmailRig::Read(theirs), "another program's letter");
+  EXPECT_EQ(FileText(theirs), "another program's letter");
   EXPECT_EQ(NetmailRig::Names(rig.netmail_dir()), (std::vector<std::string>{"2.msg", "3.msg"}));
 }
 
@@ -153,7 +154,7 @@ TEST(NetmailWriterTest, RescanSemaphoreOnlyForTheMailersSetup) {
   s.frontdoor_mode = true;
   NetmailRig::Write(rig.dir() + "/fdrescan.now", "old");
   SignalRescan(rig.ctx());
-  EXPECT_EQ(NetmailRig::Read(rig.dir() + "/fdrescan.now"), "");
+  EXPECT_EQ(FileText(rig.dir() + "/fdrescan.now"), "");
   EXPECT_FALSE(std::filesystem::exists(rig.dir() + "/FDRESCAN.NOW"));
   s.semaphore_dir = rig.dir() + "/missing";
   SignalRescan(rig.ctx());  // ignored

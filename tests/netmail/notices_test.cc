@@ -16,6 +16,7 @@
 namespace tessel {
 namespace {
 
+using testing::FileText;
 using testing::NetmailRig;
 
 struct Message {
@@ -105,7 +106,7 @@ class NoticesTest : public ::testing::Test {
     return out;
   }
   std::string Body(const std::string& name) {
-    return NetmailRig::Read(rig_.netmail_dir() + "/" + name).substr(kMsgFileHeaderSize);
+    return FileText(rig_.netmail_dir() + "/" + name).substr(kMsgFileHeaderSize);
   }
   MsgHdr Header(std::uint32_t recno) { return *rig_.ctx().header_file->Read(recno); }
 

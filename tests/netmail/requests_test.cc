@@ -14,6 +14,7 @@
 namespace tessel {
 namespace {
 
+using testing::FileText;
 using testing::NetmailRig;
 
 TEST(RequestsTest, RequestNames) {
@@ -62,7 +63,7 @@ class RequestCommandTest : public ::testing::Test {
     return *ReadMsgHeader(rig_.fs(), rig_.netmail_dir() + "/" + name);
   }
   std::string Body(const std::string& name) {
-    return NetmailRig::Read(rig_.netmail_dir() + "/" + name).substr(kMsgFileHeaderSize);
+    return FileText(rig_.netmail_dir() + "/" + name).substr(kMsgFileHeaderSize);
   }
   void CheckForNew(std::vector<KeyCode> keys) {
     for (KeyCode k : keys)

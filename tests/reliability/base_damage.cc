@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "msgbase/records.h"
+#include "tests/support/file_contents.h"
 #include "tools/mkbase/rng.h"
 
 namespace tessel::reliability {
@@ -16,11 +17,6 @@ using mkbase::Rng;
 
 std::string PathOf(const std::string& dir, std::string_view name) {
   return dir + "/" + std::string(name);
-}
-
-Bytes Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void Write(const std::string& path, const Bytes& bytes) {
@@ -58,14 +54,14 @@ struct Headers {
 
 Headers ReadHeaders(const std::string& dir) {
   Headers h{PathOf(dir, kMsgHdrName), {}};
-  h.bytes = Read(h.path);
+  h.bytes = testing::FileBytes(h.path);
   return h;
 }
 
 std::string CutFile(const std::string& dir, std::uint64_t seed) {
   Rng rng(seed);
   const std::string_view name = AnyFile(rng);
-  Bytes b = Read(PathOf(dir, name));
+  Bytes b = testing::FileBytes(PathOf(dir, name));
   // Mostly inside the last records, sometimes to nothing.
   const std::size_t keep = rng.Percent(15) || b.empty()
                                ? 0
@@ -79,7 +75,7 @@ std::string CutFile(const std::string& dir, std::uint64_t seed) {
 std::string GrowFile(const std::string& dir, std::uint64_t seed) {
   Rng rng(seed);
   const std::string_view name = AnyFile(rng);
-  Bytes b = Read(PathOf(dir, name));
+  Bytes b = testing::FileBytes(PathOf(dir, name));
   const int extra = 1 + rng.Below(600);
   for (int i = 0; i < extra; ++i)
     b.push_back(static_cast<std::uint8_t>(rng.Next()));
@@ -238,7 +234,7 @@ std::string IndexShorterOrLonger(const std::string& dir, std::uint64_t seed) {
   Rng rng(seed);
   const std::string_view name = rng.Percent(70) ? kMsgIdxName : kMsgToIdxName;
   const std::size_t size = name == kMsgIdxName ? kMsgIdxSize : kMsgToIdxSize;
-  Bytes b = Read(PathOf(dir, name));
+  Bytes b = testing::FileBytes(PathOf(dir, name));
   const std::size_t records = b.size() / size;
   std::string what;
   if (rng.Percent(50) && records > 0) {
@@ -262,7 +258,7 @@ std::string IndexGarbage(const std::string& dir, std::uint64_t seed) {
   Rng rng(seed);
   constexpr std::string_view kIndexes[] = {kMsgIdxName, kMsgToIdxName, kMsgInfoName, kLastReadName};
   const std::string_view name = kIndexes[rng.Below(4)];
-  Bytes b = Read(PathOf(dir, name));
+  Bytes b = testing::FileBytes(PathOf(dir, name));
   if (b.empty())
     return std::string(name) + " empty";
   const int count = 1 + rng.Below(rng.Percent(20) ? 2000 : 30);
@@ -274,7 +270,7 @@ std::string IndexGarbage(const std::string& dir, std::uint64_t seed) {
 
 std::string TextGarbage(const std::string& dir, std::uint64_t seed) {
   Rng rng(seed);
-  Bytes b = Read(PathOf(dir, kMsgTxtName));
+  Bytes b = testing::FileBytes(PathOf(dir, kMsgTxtName));
   if (b.empty())
     return "MSGTXT.BBS empty";
   const int count = 1 + rng.Below(200);

@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "browser_session.h"
 #include "core/tag_criteria.h"
+#include "tests/support/file_contents.h"
 
 namespace tessel::testing {
 namespace {
@@ -43,11 +42,6 @@ std::vector<std::string> SwapFiles(const BrowserSession& s) {
       out.push_back(entry.path().string());
   }
   return out;
-}
-
-std::vector<std::uint8_t> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class FilterTest : public ::testing::Test {

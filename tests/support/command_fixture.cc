@@ -1,10 +1,9 @@
 #include "tests/support/command_fixture.h"
 
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "msgbase/header_file.h"
+#include "tests/support/file_contents.h"
 
 namespace tessel::doubles {
 
@@ -64,10 +63,7 @@ void CommandTest::RunCommand(CommandFn command, KeyCode key) {
 }
 
 std::string CommandTest::FileText(const std::string& name) const {
-  std::ifstream in(name.find('/') == std::string::npos ? path(name) : name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testing::FileText(name.find('/') == std::string::npos ? path(name) : name);
 }
 
 }  // namespace tessel::doubles

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/paths.h"
+#include "tests/support/file_contents.h"
 
 namespace tessel::testing {
 
@@ -15,11 +15,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kPacketHeaderSize = 58;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 int Shell(const std::string& command) {
   const int rc = std::system(command.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -28,7 +23,7 @@ int Shell(const std::string& command) {
 }  // namespace
 
 std::vector<PacketMessage> ReadPacket(const std::string& path) {
-  const std::string b = ReadAll(path);
+  const std::string b = FileText(path);
   std::vector<PacketMessage> out;
   std::size_t at = kPacketHeaderSize;
   auto u16 = [&](std::size_t p) {
@@ -121,7 +116,7 @@ int Crashmail::WriteAndToss(const std::string& from_name, const std::string& fro
 }
 
 std::string Crashmail::log() const {
-  return ReadAll(work_ + "/crashmail.log");
+  return FileText(work_ + "/crashmail.log");
 }
 
 }  // namespace tessel::testing

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "core/log.h"
 #include "app/startup.h"
+#include "tests/support/file_contents.h"
 
 namespace tessel::testing {
 namespace {
@@ -108,10 +108,7 @@ std::string ProgramHarness::Path(const std::string& path) const {
 }
 
 std::string ProgramHarness::ReadText(const std::string& path) const {
-  std::ifstream in(Path(path), std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  return testing::FileText(Path(path));
 }
 
 void ProgramHarness::WriteText(const std::string& path, const std::string& text) const {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace tessel::testing {
 
@@ -60,13 +59,6 @@ std::string StartLog(BrowserSession& session) {
   log.enabled = true;
   log.usable = true;
   return log.path;
-}
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace tessel::testing

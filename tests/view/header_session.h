@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "browser_session.h"
+#include "tests/support/file_contents.h"
 
 namespace tessel::testing {
 
@@ -24,6 +25,5 @@ void Type(ScriptedInput& keys, std::string_view text);
 
 // Starts the log in the session's directory; returns its path.
 std::string StartLog(BrowserSession& session);
-std::string FileText(const std::string& path);
 
 }  // namespace tessel::testing
