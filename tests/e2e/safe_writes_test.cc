@@ -14,6 +14,7 @@
 
 #include "msgbase/write_session.h"
 #include "tests/e2e/e2e_support.h"
+#include "tests/support/peer_lock.h"
 
 namespace tessel::e2e {
 namespace {
@@ -120,11 +121,7 @@ TEST_F(SafeWritesTest, APeerHoldingTheBaseLockIsReported) {
   const auto before = DirectorySnapshot(base_dir());
   const int fd = open((base_dir() + "/MSGINFO.BBS").c_str(), O_RDWR);
   ASSERT_GE(fd, 0);
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = static_cast<off_t>(kPeerLockOffset);
-  lock.l_len = 1;
+  struct flock lock = testing::PeerLockRegion();
   ASSERT_EQ(fcntl(fd, F_SETLK, &lock), 0);
 
   auto shell = StartOnBase();

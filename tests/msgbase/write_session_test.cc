@@ -12,6 +12,7 @@
 #include "msgbase/base_files.h"
 #include "msgbase/msg_text.h"
 #include "platform/fake_files.h"
+#include "tests/support/peer_lock.h"
 #include "tests/msgbase/test_base.h"
 
 namespace tessel {
@@ -36,11 +37,7 @@ class PeerProcess {
       close(held[0]);
       close(release[1]);
       const int fd = open(info_path.c_str(), O_RDWR);
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      lock.l_start = static_cast<off_t>(kPeerLockOffset);
-      lock.l_len = 1;
+      struct flock lock = testing::PeerLockRegion();
       const char ok = (fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0) ? 'y' : 'n';
       if (write(held[1], &ok, 1) != 1)
         _exit(1);
@@ -78,11 +75,7 @@ bool PeerCouldLock(const std::string& info_path) {
   const int fd = open(info_path.c_str(), O_RDWR);
   if (fd < 0)
     return false;
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = static_cast<off_t>(kPeerLockOffset);
-  lock.l_len = 1;
+  struct flock lock = testing::PeerLockRegion();
   const bool free = fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
   close(fd);
   return free;
