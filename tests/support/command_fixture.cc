@@ -7,11 +7,20 @@
 
 namespace tessel::doubles {
 
-CommandTest::CommandTest() : fs_(RealFileSystem()) {
+HeadlessTest::HeadlessTest(const std::string& prefix) : fs_(RealFileSystem()) {
   std::random_device rd;
   dir_ = std::filesystem::temp_directory_path() /
-         ("tessel-command-" + std::to_string(rd()) + std::to_string(rd()));
+         (prefix + std::to_string(rd()) + std::to_string(rd()));
   std::filesystem::create_directories(dir_);
+}
+
+HeadlessTest::~HeadlessTest() {
+  ctx_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+CommandTest::CommandTest() : HeadlessTest("tessel-command-") {
   LocalDateTime now;
   now.year = 2026;
   now.month = 12;
@@ -29,12 +38,6 @@ CommandTest::CommandTest() : fs_(RealFileSystem()) {
   ctx_->log.usable = true;
   ctx_->print_layout = PrintLayout::From(s.printer);
   ctx_->list_control = &list_;
-}
-
-CommandTest::~CommandTest() {
-  ctx_.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
 }
 
 void CommandTest::WriteBase(std::vector<small_base::TestMessage> messages) {

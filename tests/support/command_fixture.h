@@ -24,24 +24,14 @@ namespace tessel::doubles {
 
 using small_base::LocalHeader;
 
-class CommandTest : public ::testing::Test {
+// A directory of the test's own (its name led by prefix, removed with all
+// it holds at the end) and the headless parts a Context is built on.
+class HeadlessTest : public ::testing::Test {
  protected:
-  CommandTest();
-  ~CommandTest() override;
-
-  // Writes the base, builds the list in record order (the first message
-  // highlighted) and opens the header file.
-  void WriteBase(std::vector<small_base::TestMessage> messages);
-  void Tag(std::initializer_list<int> records);
-  // Runs a command until it returns or the script runs out.
-  void RunCommand(CommandFn command, KeyCode key);
+  explicit HeadlessTest(const std::string& prefix);
+  ~HeadlessTest() override;
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  // A file's contents; a plain name lies in the test's directory.
-  std::string FileText(const std::string& name) const;
-  std::string LogText() const { return FileText("tessel.log"); }
-  int Alarms() const { return display_.Count("alarm"); }
-  Context& ctx() { return *ctx_; }
 
   std::filesystem::path dir_;
   VirtualClock clock_;
@@ -51,6 +41,24 @@ class CommandTest : public ::testing::Test {
   FaultyFileSystem fs_;
   FakeList list_;
   std::unique_ptr<Context> ctx_;
+};
+
+class CommandTest : public HeadlessTest {
+ protected:
+  CommandTest();
+
+  // Writes the base, builds the list in record order (the first message
+  // highlighted) and opens the header file.
+  void WriteBase(std::vector<small_base::TestMessage> messages);
+  void Tag(std::initializer_list<int> records);
+  // Runs a command until it returns or the script runs out.
+  void RunCommand(CommandFn command, KeyCode key);
+
+  // A file's contents; a plain name lies in the test's directory.
+  std::string FileText(const std::string& name) const;
+  std::string LogText() const { return FileText("tessel.log"); }
+  int Alarms() const { return display_.Count("alarm"); }
+  Context& ctx() { return *ctx_; }
 };
 
 }  // namespace tessel::doubles

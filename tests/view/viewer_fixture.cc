@@ -1,17 +1,11 @@
 #include "viewer_fixture.h"
 
-#include <random>
-
 #include "msgbase/header_file.h"
 #include "view/viewer.h"
 
 namespace tessel::testing_view {
 
-ViewerTest::ViewerTest() : fs_(RealFileSystem()) {
-  std::random_device rd;
-  dir_ = std::filesystem::temp_directory_path() /
-         ("tessel-view-" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(dir_);
+ViewerTest::ViewerTest() : HeadlessTest("tessel-view-") {
   NewContext();
 }
 
@@ -28,12 +22,6 @@ void ViewerTest::NewContext() {
   ctx_->settings.folders.Set(2, "Local chat");
   ctx_->today = DayNumberOf(2026, 12, 20);
   ctx_->list_control = &list_;
-}
-
-ViewerTest::~ViewerTest() {
-  ctx_.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
 }
 
 void ViewerTest::WriteRawHeaders(const std::vector<MsgHdrBytes>& headers) {

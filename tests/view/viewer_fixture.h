@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "tests/support/command_doubles.h"
+#include "tests/support/command_fixture.h"
 #include "tests/support/small_base.h"
 
 namespace tessel::testing_view {
@@ -33,10 +34,9 @@ inline MsgHdr PlainHeader(std::int16_t msgnum) {
 using doubles::FakeList;
 using doubles::RecordingDisplay;
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public doubles::HeadlessTest {
  protected:
   ViewerTest();
-  ~ViewerTest() override;
 
   // A monochrome display, and a new context on it (before WriteBase).
   void UseMonochrome();
@@ -52,16 +52,7 @@ class ViewerTest : public ::testing::Test {
   std::string Text(int row, int col = 1, int count = kScreenCols) const;
   std::uint8_t Attr(int col, int row) const;
   void NewContext();
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-  std::filesystem::path dir_;
-  VirtualClock clock_;
-  RecordingDisplay display_;
-  ScriptedInput input_{clock_};
-  FakeSystem system_;
-  FaultyFileSystem fs_;
-  FakeList list_;
-  std::unique_ptr<Context> ctx_;
   std::vector<TestMessage> messages_;
 };
 
