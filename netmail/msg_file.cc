@@ -53,6 +53,38 @@ std::string NumberedName(const std::string& dir, std::uint64_t number, std::stri
   return JoinPath(dir, std::to_string(number) + std::string(ext));
 }
 
+// The names a message file may take from path on: path itself, then the
+// numbers after its own in its directory (extension kept), for a writer
+// whose number another program took meanwhile.
+class NamesFrom {
+ public:
+  explicit NamesFrom(const std::string& path) : dir_(DirName(path)), candidate_(path) {
+    const std::string name = BaseName(path);
+    const std::size_t dot = name.rfind('.');
+    ext_ = dot == std::string::npos ? std::string(".msg") : name.substr(dot);
+    number_ = MsgFileNumber(name);
+  }
+
+  const std::string& candidate() const { return candidate_; }
+
+  // Moves on to the next number; false for a name without one and once
+  // kTakenNumbersMax numbers were taken.
+  bool Next() {
+    if (tries_ >= kTakenNumbersMax || number_ == 0)
+      return false;
+    ++tries_;
+    candidate_ = NumberedName(dir_, ++number_, ext_);
+    return true;
+  }
+
+ private:
+  std::string dir_;
+  std::string ext_;
+  std::uint64_t number_ = 0;
+  int tries_ = 0;
+  std::string candidate_;
+};
+
 }  // namespace
 
 std::string MsgDateTimeText(const LocalDateTime& when) {
@@ -187,14 +219,10 @@ std::string NextMsgFileName(FileSystem& fs, const std::string& dir) {
 
 Result<std::string> WriteMsgHeader(FileSystem& fs, const std::string& path,
                                    const MsgFileHeader& header) {
-  const std::string dir = DirName(path);
-  const std::string name = BaseName(path);
-  const std::size_t dot = name.rfind('.');
-  const std::string ext = dot == std::string::npos ? std::string(".msg") : name.substr(dot);
-  std::uint64_t number = MsgFileNumber(name);
   const MsgFileHeaderBytes bytes = EncodeMsgFileHeader(header);
-  std::string candidate = path;
-  for (int tries = 0;; ++tries) {
+  NamesFrom names(path);
+  for (;;) {
+    const std::string& candidate = names.candidate();
     auto file = fs.Open(
         candidate,
         OpenOptions{.mode = OpenMode::kReadWriteDenyWrite, .create = true, .exclusive = true});
@@ -208,9 +236,8 @@ Result<std::string> WriteMsgHeader(FileSystem& fs, const std::string& path,
     }
     // Only a number another program took meanwhile moves on; any other
     // failure is the directory's and would repeat.
-    if (!fs.Exists(candidate) || tries >= kTakenNumbersMax || number == 0)
+    if (!fs.Exists(candidate) || !names.Next())
       return file.status();
-    candidate = NumberedName(dir, ++number, ext);
   }
 }
 
@@ -262,21 +289,15 @@ std::string UnfinishedMsgFileName(const std::string& path) {
 
 Result<std::string> FinishMsgFile(FileSystem& fs, const std::string& unfinished,
                                   const std::string& path) {
-  const std::string dir = DirName(path);
-  const std::string name = BaseName(path);
-  const std::size_t dot = name.rfind('.');
-  const std::string ext = dot == std::string::npos ? std::string(".msg") : name.substr(dot);
-  std::uint64_t number = MsgFileNumber(name);
-  std::string candidate = path;
-  for (int tries = 0;; ++tries) {
+  NamesFrom names(path);
+  for (;;) {
+    const std::string& candidate = names.candidate();
     Status renamed = fs.RenameNoReplace(unfinished, candidate);
     if (renamed.ok())
       return candidate;
     // Only a number another program took meanwhile moves on.
-    if (!fs.Exists(candidate) || !fs.Exists(unfinished) || tries >= kTakenNumbersMax ||
-        number == 0)
+    if (!fs.Exists(candidate) || !fs.Exists(unfinished) || !names.Next())
       return renamed;
-    candidate = NumberedName(dir, ++number, ext);
   }
 }
 
