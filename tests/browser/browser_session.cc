@@ -180,10 +180,11 @@ int BrowserSession::Alarms() const {
   return static_cast<int>(std::count(display_.sounds().begin(), display_.sounds().end(), "alarm"));
 }
 
-void BrowserSession::EnableLog() {
+std::string BrowserSession::EnableLog() {
   ctx_->log.path = dir_ + "/tessel.log";
   ctx_->log.enabled = true;
   ctx_->log.usable = true;
+  return ctx_->log.path;
 }
 
 bool BrowserSession::Logged(const std::string& mark, const std::string& text) const {

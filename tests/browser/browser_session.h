@@ -87,9 +87,10 @@ class BrowserSession {
   int Beeps() const;
   int Alarms() const;
 
-  // Turns the activity log on (tessel.log in the directory), and whether it
-  // holds a line of this mark (the time stamp behind it) and text.
-  void EnableLog();
+  // Turns the activity log on (tessel.log in the directory; its path is
+  // returned), and whether it holds a line of this mark (the time stamp
+  // behind it) and text.
+  std::string EnableLog();
   bool Logged(const std::string& mark, const std::string& text) const;
 
   // The numbers of the tagged messages in list order; Tag tags the messages

@@ -10,7 +10,7 @@ namespace {
 class FlagChangesTest : public ::testing::Test {
  protected:
   explicit FlagChangesTest(SessionOptions options = {})
-      : session_(ViewHeaders(), options), log_(StartLog(session_)), before_(HeaderRecords(session_)) {}
+      : session_(ViewHeaders(), options), log_(session_.EnableLog()), before_(HeaderRecords(session_)) {}
 
   void Tag(std::initializer_list<NodeId> nodes) {
     for (NodeId node : nodes)

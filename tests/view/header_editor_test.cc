@@ -25,7 +25,7 @@ class HeaderEditorTest : public ::testing::Test {
   void Open(std::vector<MsgHdr> headers = ViewHeaders(), SessionOptions options = {}) {
     options.headerview = true;
     session_ = std::make_unique<BrowserSession>(std::move(headers), options);
-    log_ = StartLog(*session_);
+    log_ = session_->EnableLog();
     before_ = HeaderRecords(*session_);
     keys().Key(key::kEnter).Key(key::kAltE);
   }
@@ -60,7 +60,7 @@ TEST_F(HeaderEditorTest, ANewSubjectIsWrittenAfterThePlainQuestion) {
   Open();
   ScreenBuffer editing;
   keys().Then([&] { editing = session_->Live(); }).Key(key::kEnter);
-  Type(keys(), "  new topic ");
+  keys().Text("  new topic ");
   keys().Key(key::kEnter).Key(key::kEnter);
   Run();
   EXPECT_TRUE(session_->Shown("Write changed header back to disk [Y,n]?"));
@@ -83,7 +83,7 @@ TEST_F(HeaderEditorTest, AChangedLinkFieldIsWrittenOnlyAfterY) {
     Open();
     SelectFrom9(keys(), 7);
     keys().Key(key::kEnter);
-    Type(keys(), "Carl");
+    keys().Text("Carl");
     ScreenBuffer asked;
     keys().Key(key::kEnter).Then([&] { asked = session_->Live(); }).Char(static_cast<char>(answer));
     Run();
@@ -107,11 +107,11 @@ TEST_F(HeaderEditorTest, MessageNumbersOutOfRangeOrInUseAreRefused) {
   const std::string index = FileText(session_->dir() + "/MSGIDX.BBS");
   keys().Key(key::kHome).Key(key::kEnter);
   keys().Char('0').Key(key::kEnter);       // 0: alarm
-  Type(keys(), "32768");                   // past 32767: alarm
+  keys().Text("32768");                   // past 32767: alarm
   keys().Key(key::kEnter);
   keys().Key(key::kCtrlY).Key(key::kEnter);  // empty: alarm
   keys().Char('2').Key(key::kEnter).Char('x');  // in use: message, beep, any key
-  Type(keys(), "15");
+  keys().Text("15");
   keys().Key(key::kEnter).Char('Y');
   Run();
   EXPECT_EQ(session_->Alarms(), 3);
@@ -126,11 +126,11 @@ TEST_F(HeaderEditorTest, MessageNumbersOutOfRangeOrInUseAreRefused) {
 TEST_F(HeaderEditorTest, DateAndTimeTakeTheirStoredForms) {
   Open();
   keys().Key(key::kHome).Key(key::kDown).Key(key::kEnter);
-  Type(keys(), "12-31-00");
+  keys().Text("12-31-00");
   keys().Key(key::kTab);
-  Type(keys(), "24:00");
+  keys().Text("24:00");
   keys().Key(key::kEnter);  // refused: edited again
-  Type(keys(), "9:5");
+  keys().Text("9:5");
   keys().Key(key::kEnter).Key(key::kEnter);
   Run();
   EXPECT_EQ(session_->Alarms(), 1);
@@ -147,7 +147,7 @@ TEST_F(HeaderEditorTest, NamesTakeTheNameCharacterSet) {
     Open(ViewHeaders(), options);
     SelectFrom9(keys(), 5);
     keys().Key(key::kEnter);
-    Type(keys(), "J\x81rgen Koch");
+    keys().Text("J\x81rgen Koch");
     keys().Key(key::kEnter).Key(key::kEnter);
     Run();
     const std::string name = wisdom ? "Jrgen Koch" : "J\x81rgen Koch";
@@ -166,7 +166,7 @@ TEST_F(HeaderEditorTest, NamesStartCorrectedAndLowerCaseOnesAreOfferedTheirForm)
   ScreenBuffer offered;
   keys().Key(key::kEnter).Then([&] { started = session_->Live(); }).Key(key::kTab);
   keys().Key(key::kTab);  // on to the To field
-  Type(keys(), "bob brown");
+  keys().Text("bob brown");
   keys().Key(key::kTab).Then([&] { offered = session_->Live(); }).Key(key::kEnter);
   keys().Key(key::kEnter).Char('Y');
   Run();
@@ -184,9 +184,9 @@ TEST_F(HeaderEditorTest, AnAddressOfAnotherShapeLeavesTheOldOne) {
   Open();
   SelectFrom9(keys(), 6);
   keys().Key(key::kEnter);
-  Type(keys(), "1:234");
+  keys().Text("1:234");
   keys().Key(key::kTab).Key(key::kTab);
-  Type(keys(), "3:45/6");
+  keys().Text("3:45/6");
   keys().Key(key::kEnter).Key(key::kEnter);
   Run();
   EXPECT_EQ(Records(), WithFirst([](MsgHdr& h) {
@@ -202,7 +202,7 @@ TEST_F(HeaderEditorTest, TheFolderComesFromThePickerOrATypedNumber) {
     SelectFrom9(keys(), 4);
     keys().Key(key::kEnter);
     if (typed) {
-      Type(keys(), "250");
+      keys().Text("250");
       keys().Key(key::kEnter).Key(key::kBackspace).Key(key::kEnter);  // 250 refused, 25
     } else {
       keys().Key(key::kDown).Key(key::kEnter);
@@ -250,7 +250,7 @@ TEST_F(HeaderEditorTest, TheFlagBoxTogglesAndEscPutsTheFlagsBack) {
 TEST_F(HeaderEditorTest, EscDropsEveryFieldChangedBefore) {
   Open();
   keys().Key(key::kEnter);
-  Type(keys(), "Changed");
+  keys().Text("Changed");
   keys().Key(key::kTab).Key(key::kEsc);
   Run();
   EXPECT_EQ(Records(), before_);
@@ -268,7 +268,7 @@ TEST_F(HeaderEditorTest, AFailedWriteIsReportedAndChangesNothing) {
   Open();
   session_->fs().FailName(FileOp::kWrite, "MSGHDR.BBS");
   keys().Key(key::kEnter);
-  Type(keys(), "Lost");
+  keys().Text("Lost");
   keys().Key(key::kEnter).Key(key::kEnter);
   Run();
   EXPECT_TRUE(session_->Shown("Unable to write to file " + session_->dir() + "/MSGHDR.BBS"));

@@ -48,17 +48,4 @@ MsgHdr HeaderRecord(BrowserSession& session, std::size_t recno) {
   return recno < records.size() ? DecodeMsgHdr(records[recno]).value() : MsgHdr{};
 }
 
-void Type(ScriptedInput& keys, std::string_view text) {
-  for (char c : text)
-    keys.Char(c);
-}
-
-std::string StartLog(BrowserSession& session) {
-  Log& log = session.ctx().log;
-  log.path = session.dir() + "/tessel.log";
-  log.enabled = true;
-  log.usable = true;
-  return log.path;
-}
-
 }  // namespace tessel::testing

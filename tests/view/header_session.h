@@ -3,7 +3,6 @@
 // and the records of MSGHDR.BBS as they stand on disk.
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include "browser_session.h"
@@ -19,11 +18,5 @@ std::vector<MsgHdr> ViewHeaders();
 // The records of MSGHDR.BBS as they are on disk now.
 std::vector<MsgHdrBytes> HeaderRecords(BrowserSession& session);
 MsgHdr HeaderRecord(BrowserSession& session, std::size_t recno);
-
-// Types a text, one key per character.
-void Type(ScriptedInput& keys, std::string_view text);
-
-// Starts the log in the session's directory; returns its path.
-std::string StartLog(BrowserSession& session);
 
 }  // namespace tessel::testing

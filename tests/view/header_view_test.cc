@@ -253,7 +253,7 @@ TEST(HeaderViewTest, AltJAndAltNRepairTheMessageShownAndLogIt) {
   headers[0].whofrom = "alice anders";
   headers[0].whoto = "BOB BROWN";
   BrowserSession session(headers, HeaderViewOn());
-  const std::string log = StartLog(session);
+  const std::string log = session.EnableLog();
   std::vector<MsgHdrBytes> expected = HeaderRecords(session);
   // Each key a second time finds nothing more to do.
   session.keys().Key(key::kEnter).Key(key::kAltJ).Key(key::kAltJ).Key(key::kAltN).Key(key::kAltN);
