@@ -11,6 +11,7 @@
 #include "browser/main_loop.h"
 #include "msgbase/header_file.h"
 #include "msgbase/list_load.h"
+#include "tests/support/file_contents.h"
 
 namespace tessel::testing {
 namespace {
@@ -42,6 +43,14 @@ std::vector<MsgHdr> PlainHeaders(int count) {
     h.subject = "Subject " + std::to_string(n);
     headers.push_back(h);
   }
+  return headers;
+}
+
+std::vector<MsgHdr> HeadersIn(const std::string& dir) {
+  const std::vector<std::uint8_t> bytes = FileBytes(dir + "/MSGHDR.BBS");
+  std::vector<MsgHdr> headers;
+  for (std::size_t at = 0; at + kMsgHdrSize <= bytes.size(); at += kMsgHdrSize)
+    headers.push_back(*DecodeMsgHdr(std::span(bytes).subspan(at, kMsgHdrSize)));
   return headers;
 }
 

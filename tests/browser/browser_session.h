@@ -22,6 +22,9 @@ long RowNumberOf(const ScreenBuffer& image, int row);
 // "Bob Brown", subject "Subject <n>", posted 06-15-26 at 12:00, received.
 std::vector<MsgHdr> PlainHeaders(int count);
 
+// The records of MSGHDR.BBS in dir, as they are on disk now.
+std::vector<MsgHdr> HeadersIn(const std::string& dir);
+
 // Keeps, besides the last image, row 25 of every image presented, so a
 // message shown for a moment can be asserted after it is gone.
 class RecordingDisplay : public HeadlessDisplay {

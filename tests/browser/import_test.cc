@@ -68,13 +68,7 @@ class ImportTest : public ::testing::Test {
     return session_.keys().Key(key::kAltR).Key(key::kEnter).Char('3').Key(key::kEnter);
   }
 
-  std::vector<MsgHdr> Headers() {
-    const std::vector<std::uint8_t> b = FileBytes(session_.dir() + "/MSGHDR.BBS");
-    std::vector<MsgHdr> out;
-    for (std::size_t at = 0; at + kMsgHdrSize <= b.size(); at += kMsgHdrSize)
-      out.push_back(*DecodeMsgHdr(std::span(b).subspan(at, kMsgHdrSize)));
-    return out;
-  }
+  std::vector<MsgHdr> Headers() { return HeadersIn(session_.dir()); }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(netmail_))

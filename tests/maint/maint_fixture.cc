@@ -7,14 +7,6 @@
 
 namespace tessel::testing {
 
-std::vector<MsgHdr> HeadersIn(const std::string& dir) {
-  const std::vector<std::uint8_t> bytes = FileBytes(dir + "/MSGHDR.BBS");
-  std::vector<MsgHdr> headers;
-  for (std::size_t at = 0; at + kMsgHdrSize <= bytes.size(); at += kMsgHdrSize)
-    headers.push_back(*DecodeMsgHdr(std::span(bytes).subspan(at, kMsgHdrSize)));
-  return headers;
-}
-
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

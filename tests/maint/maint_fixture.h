@@ -12,8 +12,6 @@
 
 namespace tessel::testing {
 
-// The records of MSGHDR.BBS in dir.
-std::vector<MsgHdr> HeadersIn(const std::string& dir);
 // Writes a whole file; MSGHDR.BBS in dir as the headers given.
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void WriteHeaders(const std::string& dir, const std::vector<MsgHdr>& headers);
