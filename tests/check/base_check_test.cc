@@ -17,7 +17,7 @@
 namespace tessel::check {
 namespace {
 
-using tessel::testing::ReadBytes;
+using tessel::testing::FileBytes;
 using tessel::testing::TempDir;
 using tessel::testing::WriteBytes;
 
@@ -35,13 +35,13 @@ struct Sample {
   }
   std::string File(const char* name) const { return dir_.File(name); }
   void Patch(const char* name, std::size_t offset, std::uint8_t value) {
-    std::vector<std::uint8_t> bytes = ReadBytes(File(name));
+    std::vector<std::uint8_t> bytes = FileBytes(File(name));
     ASSERT_LT(offset, bytes.size());
     bytes[offset] = value;
     WriteBytes(File(name), bytes);
   }
   void Resize(const char* name, std::size_t size) {
-    std::vector<std::uint8_t> bytes = ReadBytes(File(name));
+    std::vector<std::uint8_t> bytes = FileBytes(File(name));
     bytes.resize(size, 0);
     WriteBytes(File(name), bytes);
   }
@@ -243,8 +243,8 @@ TEST_F(BaseCheckTest, RepairRebuildsAnEmptyIndex) {
   Resize("MSGIDX.BBS", 0);
   MsgList list;
   EXPECT_EQ(LoadMsgList(RealFileSystem(), dir_.path(), false, list).message(), kBaseEmptyText);
-  const auto headers = ReadBytes(File("MSGHDR.BBS"));
-  const auto texts = ReadBytes(File("MSGTXT.BBS"));
+  const auto headers = FileBytes(File("MSGHDR.BBS"));
+  const auto texts = FileBytes(File("MSGTXT.BBS"));
 
   Output repaired = RunCheck("--repair " + dir_.path());
   EXPECT_EQ(repaired.status, 0) << repaired.text;
@@ -255,8 +255,8 @@ TEST_F(BaseCheckTest, RepairRebuildsAnEmptyIndex) {
       << repaired.text;
   EXPECT_TRUE(CheckBase(RealFileSystem(), dir_.path()).clean());
   EXPECT_TRUE(LoadMsgList(RealFileSystem(), dir_.path(), false, list).ok());
-  EXPECT_EQ(ReadBytes(File("MSGHDR.BBS")), headers);
-  EXPECT_EQ(ReadBytes(File("MSGTXT.BBS")), texts);
+  EXPECT_EQ(FileBytes(File("MSGHDR.BBS")), headers);
+  EXPECT_EQ(FileBytes(File("MSGTXT.BBS")), texts);
 }
 
 // What a rebuild cannot mend stays, and the tool says so.

@@ -7,11 +7,6 @@
 
 namespace tessel::testing {
 
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 void WriteHeaders(const std::string& dir, const std::vector<MsgHdr>& headers) {
   std::vector<std::uint8_t> bytes;
   for (const MsgHdr& h : headers) {

@@ -13,7 +13,6 @@
 namespace tessel::testing {
 
 // Writes a whole file; MSGHDR.BBS in dir as the headers given.
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void WriteHeaders(const std::string& dir, const std::vector<MsgHdr>& headers);
 // MSGHDR.BBS bytes with the records given written over theirs.
 std::vector<std::uint8_t> WithRecords(std::vector<std::uint8_t> file,

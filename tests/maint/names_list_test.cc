@@ -2,7 +2,6 @@
 // screen and keys, the question to save, and the tagging by the names.
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "maint/names_editor.h"
 #include "maint/names_list.h"
@@ -14,10 +13,6 @@ namespace {
 std::string ReadText(const std::string& path) {
   const auto bytes = FileBytes(path);
   return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 // A session whose names list file holds text (none when empty).

@@ -13,7 +13,7 @@
 namespace tessel {
 namespace {
 
-using testing::ReadBytes;
+using testing::FileBytes;
 using testing::TempDir;
 
 constexpr int kRecords = 25;
@@ -42,8 +42,8 @@ struct Files {
   bool operator==(const Files&) const = default;
 };
 Files Snapshot(const TempDir& dir) {
-  return {ReadBytes(dir.File("MSGHDR.BBS")), ReadBytes(dir.File("MSGIDX.BBS")),
-          ReadBytes(dir.File("MSGTXT.BBS"))};
+  return {FileBytes(dir.File("MSGHDR.BBS")), FileBytes(dir.File("MSGIDX.BBS")),
+          FileBytes(dir.File("MSGTXT.BBS"))};
 }
 
 struct Context {
@@ -129,7 +129,7 @@ TEST(DamagedInputTest, OneMutatedByte) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     MakeBase(dir.path());
-    auto bytes = ReadBytes(dir.File(c.file));
+    auto bytes = FileBytes(dir.File(c.file));
     ASSERT_LT(c.offset, bytes.size());
     bytes[c.offset] = c.value;
     testing::WriteBytes(dir.File(c.file), bytes);
@@ -147,7 +147,7 @@ TEST(DamagedInputTest, CutShortFilesAreReadUpToTheirLastWholeRecord) {
   TempDir dir;
   MakeBase(dir.path());
   for (const char* name : {"MSGHDR.BBS", "MSGIDX.BBS", "MSGTXT.BBS"}) {
-    auto bytes = ReadBytes(dir.File(name));
+    auto bytes = FileBytes(dir.File(name));
     bytes.resize(bytes.size() - 2);
     testing::WriteBytes(dir.File(name), bytes);
   }
@@ -164,7 +164,7 @@ TEST(DamagedInputTest, CutShortFilesAreReadUpToTheirLastWholeRecord) {
   RebuildResult r = RebuildIndexFiles(RealFileSystem(), dir.path(), hf);
   EXPECT_TRUE(r.succeeded());
   EXPECT_EQ(r.processed, static_cast<std::uint32_t>(kRecords - 1));
-  EXPECT_EQ(ReadBytes(dir.File("MSGIDX.BBS")).size(), (kRecords - 1) * 3u);
+  EXPECT_EQ(FileBytes(dir.File("MSGIDX.BBS")).size(), (kRecords - 1) * 3u);
 }
 
 }  // namespace

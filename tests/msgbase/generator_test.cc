@@ -13,11 +13,11 @@
 namespace tessel {
 namespace {
 
-using testing::ReadBytes;
+using testing::FileBytes;
 using testing::TempDir;
 
 std::vector<MsgHdr> ReadHeaders(const std::string& dir) {
-  const auto bytes = ReadBytes(dir + "/MSGHDR.BBS");
+  const auto bytes = FileBytes(dir + "/MSGHDR.BBS");
   std::vector<MsgHdr> out;
   for (std::size_t at = 0; at + kMsgHdrSize <= bytes.size(); at += kMsgHdrSize) {
     out.push_back(*DecodeMsgHdr(std::span(bytes).subspan(at, kMsgHdrSize)));
@@ -27,12 +27,12 @@ std::vector<MsgHdr> ReadHeaders(const std::string& dir) {
 
 // The consistency every Hudson reader relies on.
 void ExpectConsistent(const std::string& dir) {
-  const auto hdr_bytes = ReadBytes(dir + "/MSGHDR.BBS");
+  const auto hdr_bytes = FileBytes(dir + "/MSGHDR.BBS");
   ASSERT_EQ(hdr_bytes.size() % kMsgHdrSize, 0u);
   const std::vector<MsgHdr> headers = ReadHeaders(dir);
-  const auto idx = ReadBytes(dir + "/MSGIDX.BBS");
-  const auto toidx = ReadBytes(dir + "/MSGTOIDX.BBS");
-  const auto txt = ReadBytes(dir + "/MSGTXT.BBS");
+  const auto idx = FileBytes(dir + "/MSGIDX.BBS");
+  const auto toidx = FileBytes(dir + "/MSGTOIDX.BBS");
+  const auto txt = FileBytes(dir + "/MSGTXT.BBS");
   ASSERT_EQ(idx.size(), headers.size() * kMsgIdxSize);
   ASSERT_EQ(toidx.size(), headers.size() * kMsgToIdxSize);
   ASSERT_EQ(txt.size() % kMsgTxtBlockSize, 0u);
@@ -75,7 +75,7 @@ void ExpectConsistent(const std::string& dir) {
     }
   }
   info.high = static_cast<std::uint16_t>(high);
-  EXPECT_EQ(*DecodeMsgInfo(ReadBytes(dir + "/MSGINFO.BBS")), info);
+  EXPECT_EQ(*DecodeMsgInfo(FileBytes(dir + "/MSGINFO.BBS")), info);
   // Reply links point at existing numbers and agree in both directions.
   for (const MsgHdr& h : headers) {
     if (h.nextreply != 0) {
@@ -88,7 +88,7 @@ void ExpectConsistent(const std::string& dir) {
     }
   }
   // Five users of the board, each with their own pointers.
-  const std::vector<std::uint8_t> lastread = ReadBytes(dir + "/LASTREAD.BBS");
+  const std::vector<std::uint8_t> lastread = FileBytes(dir + "/LASTREAD.BBS");
   ASSERT_EQ(lastread.size(), 5 * kLastReadSize);
   EXPECT_NE(std::vector<std::uint8_t>(lastread.begin(), lastread.begin() + kLastReadSize),
             std::vector<std::uint8_t>(lastread.begin() + kLastReadSize,
@@ -109,9 +109,9 @@ TEST(GeneratorTest, SameSeedSameBytesOtherSeedOtherBytes) {
   ASSERT_TRUE(mkbase::WriteSampleBase(RealFileSystem(), c.path(), Small(4, 300)).ok());
   for (const char* name :
        {"MSGHDR.BBS", "MSGTXT.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS", "LASTREAD.BBS"}) {
-    EXPECT_EQ(ReadBytes(a.File(name)), ReadBytes(b.File(name))) << name;
+    EXPECT_EQ(FileBytes(a.File(name)), FileBytes(b.File(name))) << name;
   }
-  EXPECT_NE(ReadBytes(a.File("MSGHDR.BBS")), ReadBytes(c.File("MSGHDR.BBS")));
+  EXPECT_NE(FileBytes(a.File("MSGHDR.BBS")), FileBytes(c.File("MSGHDR.BBS")));
 }
 
 TEST(GeneratorTest, GeneratedBaseIsConsistentLoadsAndRebuildsByteForByte) {
@@ -125,15 +125,15 @@ TEST(GeneratorTest, GeneratedBaseIsConsistentLoadsAndRebuildsByteForByte) {
   EXPECT_EQ(list.count(), 1500);
   EXPECT_TRUE(list.deleted_entries());
 
-  const auto idx = ReadBytes(dir.File("MSGIDX.BBS"));
-  const auto toidx = ReadBytes(dir.File("MSGTOIDX.BBS"));
-  const auto info = ReadBytes(dir.File("MSGINFO.BBS"));
+  const auto idx = FileBytes(dir.File("MSGIDX.BBS"));
+  const auto toidx = FileBytes(dir.File("MSGTOIDX.BBS"));
+  const auto info = FileBytes(dir.File("MSGINFO.BBS"));
   HeaderFile hf(RealFileSystem(), dir.File("MSGHDR.BBS"));
   ASSERT_TRUE(hf.Open(false).ok());
   ASSERT_TRUE(RebuildIndexFiles(RealFileSystem(), dir.path(), hf).succeeded());
-  EXPECT_EQ(ReadBytes(dir.File("MSGIDX.BBS")), idx);
-  EXPECT_EQ(ReadBytes(dir.File("MSGTOIDX.BBS")), toidx);
-  EXPECT_EQ(ReadBytes(dir.File("MSGINFO.BBS")), info);
+  EXPECT_EQ(FileBytes(dir.File("MSGIDX.BBS")), idx);
+  EXPECT_EQ(FileBytes(dir.File("MSGTOIDX.BBS")), toidx);
+  EXPECT_EQ(FileBytes(dir.File("MSGINFO.BBS")), info);
 }
 
 TEST(GeneratorTest, TextsAndKludgesReadBackAsWritten) {
@@ -319,7 +319,7 @@ TEST(GeneratorTest, IniFileAndNetmailDirectory) {
   EXPECT_TRUE(std::filesystem::exists(dir.File("base/MSGHDR.BBS")));
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("netmail")));
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("netmail")));
-  const auto bytes = ReadBytes(dir.File("tessel.ini"));
+  const auto bytes = FileBytes(dir.File("tessel.ini"));
   const std::string ini(bytes.begin(), bytes.end());
   for (const std::string& line :
        {std::string("zone   =   2\r\n"), std::string("net    =2490\r\n"),
@@ -374,11 +374,11 @@ TEST(GeneratorTest, InboundNetmailWaitsInTheNetmailDirectory) {
   auto s = mkbase::WriteSampleBase(RealFileSystem(), with.path(), o);
   ASSERT_TRUE(s.ok() && plain.ok());
   // The base is drawn the same either way.
-  EXPECT_EQ(ReadBytes(with.File("MSGHDR.BBS")), ReadBytes(without.File("MSGHDR.BBS")));
+  EXPECT_EQ(FileBytes(with.File("MSGHDR.BBS")), FileBytes(without.File("MSGHDR.BBS")));
   EXPECT_EQ(s->inbound_files, (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
   EXPECT_EQ(s->inbound_new, 2);  // a copy of a base netmail and an ArcMail go with them
   for (const std::string& name : s->inbound_files) {
-    const auto bytes = ReadBytes(with.File("netmail/" + name));
+    const auto bytes = FileBytes(with.File("netmail/" + name));
     ASSERT_GT(bytes.size(), 190u) << name;
     EXPECT_EQ(bytes.back(), 0) << name;
     EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 36 + o.user.size()), o.user);
@@ -392,7 +392,7 @@ TEST(GeneratorTest, NamesListHoldsFromNamesOfTheBase) {
   auto s = mkbase::WriteSampleBase(RealFileSystem(), dir.path(), o);
   ASSERT_TRUE(s.ok());
   ASSERT_EQ(s->tag_names.size(), 3u);
-  const auto bytes = ReadBytes(dir.File("TAGNAMES.TXT"));
+  const auto bytes = FileBytes(dir.File("TAGNAMES.TXT"));
   const std::string text(bytes.begin(), bytes.end());
   for (const std::string& name : s->tag_names) {
     EXPECT_NE(text.find("\r\n  " + name + "\r\n"), std::string::npos) << name;

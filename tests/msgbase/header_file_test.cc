@@ -144,7 +144,7 @@ TEST_F(HeaderFileTest, CloseOfAClosedFileFails) {
 }
 
 TEST_F(HeaderFileTest, RecordsPastTheEndOrCutShortCannotBeRead) {
-  auto bytes = testing::ReadBytes(path_);
+  auto bytes = testing::FileBytes(path_);
   bytes.resize(bytes.size() - 10);
   testing::WriteBytes(path_, bytes);
   HeaderFile hf(RealFileSystem(), path_);

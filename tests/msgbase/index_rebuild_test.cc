@@ -14,7 +14,7 @@ namespace {
 
 using testing::Header;
 using testing::PutLe16;
-using testing::ReadBytes;
+using testing::FileBytes;
 using testing::TempDir;
 
 struct Expected {
@@ -86,14 +86,14 @@ class RebuildTest : public ::testing::Test {
     return std::vector<std::optional<MsgHdr>>(headers_.begin(), headers_.end());
   }
   void ExpectFiles(const Expected& e) {
-    EXPECT_EQ(ReadBytes(dir_.File("MSGIDX.BBS")), e.idx);
-    EXPECT_EQ(ReadBytes(dir_.File("MSGTOIDX.BBS")), e.toidx);
-    EXPECT_EQ(ReadBytes(dir_.File("MSGINFO.BBS")), e.info);
+    EXPECT_EQ(FileBytes(dir_.File("MSGIDX.BBS")), e.idx);
+    EXPECT_EQ(FileBytes(dir_.File("MSGTOIDX.BBS")), e.toidx);
+    EXPECT_EQ(FileBytes(dir_.File("MSGINFO.BBS")), e.info);
   }
   void ExpectOldFiles() {
-    EXPECT_EQ(ReadBytes(dir_.File("MSGIDX.BBS")), std::vector<std::uint8_t>(30, 0xAA));
-    EXPECT_EQ(ReadBytes(dir_.File("MSGTOIDX.BBS")), std::vector<std::uint8_t>(360, 0xAA));
-    EXPECT_EQ(ReadBytes(dir_.File("MSGINFO.BBS")), std::vector<std::uint8_t>(406, 0xAA));
+    EXPECT_EQ(FileBytes(dir_.File("MSGIDX.BBS")), std::vector<std::uint8_t>(30, 0xAA));
+    EXPECT_EQ(FileBytes(dir_.File("MSGTOIDX.BBS")), std::vector<std::uint8_t>(360, 0xAA));
+    EXPECT_EQ(FileBytes(dir_.File("MSGINFO.BBS")), std::vector<std::uint8_t>(406, 0xAA));
   }
   TempDir dir_;
   std::vector<MsgHdr> headers_;
@@ -112,7 +112,7 @@ TEST_F(RebuildTest, FilesMatchTheHeadersByteForByte) {
   EXPECT_EQ(r.info.total, 6);
   EXPECT_EQ(r.info.Count(3), 1);
   EXPECT_EQ(r.info.Count(200), 1);
-  EXPECT_EQ(ReadBytes(dir_.File("MSGIDX.BBS"))[6], 0xFF);  // 0x11: -1
+  EXPECT_EQ(FileBytes(dir_.File("MSGIDX.BBS"))[6], 0xFF);  // 0x11: -1
   EXPECT_TRUE(hf.is_open());
   EXPECT_FALSE(hf.writable());  // back to reading
   // The same images without any file.
@@ -243,18 +243,18 @@ TEST(RebuildKillTest, KilledAtAnyPointLeavesABaseThatOpensAndARebuildMends) {
       }
       ++stops;
     }
-    EXPECT_EQ(ReadBytes(dir.File("MSGIDX.BBS")).size() % 3, 0u) << calls;
-    EXPECT_EQ(ReadBytes(dir.File("MSGTOIDX.BBS")).size() % 36, 0u) << calls;
-    EXPECT_EQ(ReadBytes(dir.File("MSGINFO.BBS")).size(), 406u) << calls;
+    EXPECT_EQ(FileBytes(dir.File("MSGIDX.BBS")).size() % 3, 0u) << calls;
+    EXPECT_EQ(FileBytes(dir.File("MSGTOIDX.BBS")).size() % 36, 0u) << calls;
+    EXPECT_EQ(FileBytes(dir.File("MSGINFO.BBS")).size(), 406u) << calls;
     MsgList list;
     ASSERT_TRUE(LoadMsgList(RealFileSystem(), dir.path(), false, list).ok()) << calls;
 
     HeaderFile hf(RealFileSystem(), dir.File("MSGHDR.BBS"));
     ASSERT_TRUE(hf.Open(false).ok());
     ASSERT_TRUE(RebuildIndexFiles(RealFileSystem(), dir.path(), hf).succeeded());
-    ASSERT_EQ(ReadBytes(dir.File("MSGIDX.BBS")), expected.idx) << calls;
-    ASSERT_EQ(ReadBytes(dir.File("MSGTOIDX.BBS")), expected.toidx) << calls;
-    ASSERT_EQ(ReadBytes(dir.File("MSGINFO.BBS")), expected.info) << calls;
+    ASSERT_EQ(FileBytes(dir.File("MSGIDX.BBS")), expected.idx) << calls;
+    ASSERT_EQ(FileBytes(dir.File("MSGTOIDX.BBS")), expected.toidx) << calls;
+    ASSERT_EQ(FileBytes(dir.File("MSGINFO.BBS")), expected.info) << calls;
   }
   EXPECT_GT(stops, 10);  // every reserve, write and cut was a stopping point
 }

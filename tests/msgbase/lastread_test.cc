@@ -32,7 +32,7 @@ TEST(LastReadTest, OnlyTheFolderEntryOfTheFirstUserChanges) {
   std::vector<std::uint8_t> expected = before;
   expected[2 * 6] = 0xEF;
   expected[2 * 6 + 1] = 0xBE;
-  EXPECT_EQ(ReadBytes(dir.File("LASTREAD.BBS")), expected);
+  EXPECT_EQ(FileBytes(dir.File("LASTREAD.BBS")), expected);
   EXPECT_EQ(ReadFirstLastRead(RealFileSystem(), dir.path(), 7), 0xBEEF);
   EXPECT_EQ(ReadFirstLastRead(RealFileSystem(), dir.path(), 200), 200);
 }
@@ -57,7 +57,7 @@ TEST(LastReadTest, FilesWithoutAFirstRecordAreLeftAlone) {
     EXPECT_EQ(ReadFirstLastRead(RealFileSystem(), dir.path(), 1), std::nullopt) << c.what;
     EXPECT_EQ(std::filesystem::exists(path), c.present) << c.what;
     if (c.present) {
-      EXPECT_EQ(ReadBytes(path), c.bytes) << c.what;
+      EXPECT_EQ(FileBytes(path), c.bytes) << c.what;
     }
   }
 }
@@ -70,7 +70,7 @@ TEST(LastReadTest, FoldersOutsideTheTableHaveNoEntry) {
     EXPECT_FALSE(WriteFirstLastRead(RealFileSystem(), dir.path(), folder, 9).ok()) << folder;
     EXPECT_EQ(ReadFirstLastRead(RealFileSystem(), dir.path(), folder), std::nullopt) << folder;
   }
-  EXPECT_EQ(ReadBytes(dir.File("LASTREAD.BBS")), before);
+  EXPECT_EQ(FileBytes(dir.File("LASTREAD.BBS")), before);
 }
 
 TEST(LastReadTest, AFileAnotherProgramWritesIsNotTouched) {
@@ -84,7 +84,7 @@ TEST(LastReadTest, AFileAnotherProgramWritesIsNotTouched) {
   // Reading shares the file.
   EXPECT_EQ(ReadFirstLastRead(RealFileSystem(), dir.path(), 3), 3);
   held->reset();
-  EXPECT_EQ(ReadBytes(dir.File("lastread.bbs")), before);
+  EXPECT_EQ(FileBytes(dir.File("lastread.bbs")), before);
   EXPECT_FALSE(std::filesystem::exists(dir.File("LASTREAD.BBS")));
 }
 

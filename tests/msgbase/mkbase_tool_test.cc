@@ -77,7 +77,7 @@ TEST(MkbaseToolTest, WritesTheBaseWithTheGivenOptions) {
   const BaseRecordCounts counts = CountBaseRecords(RealFileSystem(), dir.File("new"));
   EXPECT_EQ(counts.headers, 77u);
   EXPECT_TRUE(counts.agree());
-  const auto ini = testing::ReadBytes(dir.File("new/tessel.ini"));
+  const auto ini = testing::FileBytes(dir.File("new/tessel.ini"));
   const std::string text(ini.begin(), ini.end());
   EXPECT_NE(text.find("zone   =   1\r\nnet    = 234\r\nnode   =  56\r\npoint  =   7"),
             std::string::npos);
@@ -91,8 +91,8 @@ TEST(MkbaseToolTest, TheIniNamesALogFileUnlessToldNot) {
   testing::TempDir dir;
   ASSERT_EQ(RunTool("--messages 30 " + dir.path() + "/a").status, 0);
   ASSERT_EQ(RunTool("--messages 30 --no-log " + dir.path() + "/b").status, 0);
-  const auto with = testing::ReadBytes(dir.File("a/tessel.ini"));
-  const auto without = testing::ReadBytes(dir.File("b/tessel.ini"));
+  const auto with = testing::FileBytes(dir.File("a/tessel.ini"));
+  const auto without = testing::FileBytes(dir.File("b/tessel.ini"));
   const std::string a(with.begin(), with.end());
   const std::string b(without.begin(), without.end());
   EXPECT_NE(

@@ -51,7 +51,7 @@ TEST(ReadTextTest, BlockRunsAndTheirLimits) {
 TEST(ReadTextTest, AShortTailIsNoBlockAndFailuresAreReported) {
   TempDir dir;
   WriteBlocks(dir.path(), {"one", "two"});
-  auto bytes = testing::ReadBytes(dir.File("MSGTXT.BBS"));
+  auto bytes = testing::FileBytes(dir.File("MSGTXT.BBS"));
   bytes.resize(bytes.size() - 1);
   testing::WriteBytes(dir.File("MSGTXT.BBS"), bytes);
   MessageText t = ReadMessageText(RealFileSystem(), dir.path(), TextRunHeader(0, 2));

@@ -19,7 +19,7 @@ namespace tessel {
 namespace {
 
 using testing::Header;
-using testing::ReadBytes;
+using testing::FileBytes;
 using testing::TempDir;
 
 constexpr int kShortWaitMs = 50;
@@ -259,7 +259,7 @@ TEST_F(WriteSessionTest, TextIsFullBlocksWithoutZeroBytes) {
   auto second = session.AppendText("b");
   EXPECT_EQ(second->startblock, 6);
   ASSERT_TRUE(session.End().ok());
-  const auto bytes = ReadBytes(Path("MSGTXT.BBS"));
+  const auto bytes = FileBytes(Path("MSGTXT.BBS"));
   ASSERT_EQ(bytes.size(), 7u * 256u);
   EXPECT_EQ(bytes[3 * 256], 255);
   EXPECT_EQ(bytes[4 * 256], 255);
@@ -319,9 +319,9 @@ TEST_F(WriteSessionTest, AnAppendedMessageKeepsEveryFileInStep) {
   for (std::uint32_t r = 0; r < recno; ++r)
     all.push_back(*hf.Read(r));
   const IndexImages expected = ComputeIndexImages(all);
-  EXPECT_EQ(ReadBytes(Path("MSGIDX.BBS")), expected.msgidx);
-  EXPECT_EQ(ReadBytes(Path("MSGTOIDX.BBS")), expected.msgtoidx);
-  EXPECT_EQ(ReadBytes(Path("MSGINFO.BBS")),
+  EXPECT_EQ(FileBytes(Path("MSGIDX.BBS")), expected.msgidx);
+  EXPECT_EQ(FileBytes(Path("MSGTOIDX.BBS")), expected.msgtoidx);
+  EXPECT_EQ(FileBytes(Path("MSGINFO.BBS")),
             std::vector<std::uint8_t>(expected.msginfo.begin(), expected.msginfo.end()));
   const MsgHdr last = *hf.Read(5);
   EXPECT_EQ(last.startblock, 5);
@@ -379,7 +379,7 @@ TEST_F(WriteSessionTest, MsgInfoIsCreatedOnlyWhenWritten) {
   EXPECT_FALSE(PeerCouldLock(Path("MSGINFO.BBS")));
   ASSERT_TRUE(session.End().ok());
   const MsgInfoBytes bytes = EncodeMsgInfo(info);
-  EXPECT_EQ(ReadBytes(Path("MSGINFO.BBS")), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  EXPECT_EQ(FileBytes(Path("MSGINFO.BBS")), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 class ReplaceTest : public WriteSessionTest {
@@ -393,7 +393,7 @@ class ReplaceTest : public WriteSessionTest {
   std::map<std::string, std::vector<std::uint8_t>> Files() const {
     std::map<std::string, std::vector<std::uint8_t>> out;
     for (const char* name : {"MSGIDX.BBS", "MSGTOIDX.BBS", "MSGINFO.BBS"})
-      out[name] = ReadBytes(Path(name));
+      out[name] = FileBytes(Path(name));
     return out;
   }
 };
@@ -410,8 +410,8 @@ TEST_F(ReplaceTest, FilesAreWrittenOverInPlace) {
   const IndexImages images = NewImages();
   EXPECT_TRUE(session.ReplaceIndexFiles(images).empty());
   ASSERT_TRUE(session.End().ok());
-  EXPECT_EQ(ReadBytes(Path("MSGIDX.BBS")), images.msgidx);
-  EXPECT_EQ(ReadBytes(Path("MSGTOIDX.BBS")), images.msgtoidx);
+  EXPECT_EQ(FileBytes(Path("MSGIDX.BBS")), images.msgidx);
+  EXPECT_EQ(FileBytes(Path("MSGTOIDX.BBS")), images.msgtoidx);
   EXPECT_EQ(Files()["MSGINFO.BBS"],
             std::vector<std::uint8_t>(images.msginfo.begin(), images.msginfo.end()));
   EXPECT_EQ(inodes, (std::vector<ino_t>{Inode(Path("MSGIDX.BBS")), Inode(Path("MSGTOIDX.BBS")),
@@ -443,7 +443,7 @@ TEST_F(ReplaceTest, ToIndexAloneIsReplacedInPlace) {
   const std::vector<std::uint8_t> contents(3 * kMsgToIdxSize, 0x11);
   EXPECT_TRUE(session.ReplaceToIndex(contents).empty());
   ASSERT_TRUE(session.End().ok());
-  EXPECT_EQ(ReadBytes(Path("MSGTOIDX.BBS")), contents);
+  EXPECT_EQ(FileBytes(Path("MSGTOIDX.BBS")), contents);
   EXPECT_EQ(Inode(Path("MSGTOIDX.BBS")), inode);
 }
 

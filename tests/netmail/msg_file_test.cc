@@ -14,6 +14,7 @@ namespace {
 
 using testing::FileText;
 using testing::NetmailRig;
+using testing::WriteText;
 
 std::uint16_t Le16(const std::string& bytes, std::size_t at) {
   return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
@@ -106,7 +107,7 @@ TEST(MsgFileHeaderTest, ReaderStopsAtTheFirstZeroOrTakesTheWholeField) {
 TEST(MsgFileHeaderTest, AFileShorterThanItsHeaderIsNoMessageFile) {
   NetmailRig rig;
   const std::string path = rig.netmail_dir() + "/5.MSG";
-  NetmailRig::Write(path, std::string(189, 'x'));
+  WriteText(path, std::string(189, 'x'));
   auto h = ReadMsgHeader(rig.fs(), path);
   EXPECT_FALSE(h.ok());
   EXPECT_EQ(h.message(), kNoMessageFileText);
@@ -147,7 +148,7 @@ TEST(MsgFileNameTest, NextNameFollowsTheLargestNumber) {
   for (const Case& c : cases) {
     NetmailRig rig;
     for (const std::string& f : c.files)
-      NetmailRig::Write(rig.netmail_dir() + "/" + f, "x");
+      WriteText(rig.netmail_dir() + "/" + f, "x");
     EXPECT_EQ(NextMsgFileName(rig.fs(), rig.netmail_dir() + "/"), rig.netmail_dir() + "/" + c.next);
   }
   NetmailRig rig;
@@ -158,7 +159,7 @@ TEST(MsgFileNameTest, NextNameFollowsTheLargestNumber) {
 TEST(MsgFileNameTest, ListedFilesAreSortedByNumberWithTheirNamesAsFound) {
   NetmailRig rig;
   for (const char* f : {"12.MSG", "7.msg", "0042.MSG", "README.MSG", "100.MSG"})
-    NetmailRig::Write(rig.netmail_dir() + "/" + f, "x");
+    WriteText(rig.netmail_dir() + "/" + f, "x");
   std::filesystem::create_directory(rig.netmail_dir() + "/3.MSG");
   auto files = ListMsgFiles(rig.fs(), rig.netmail_dir());
   ASSERT_TRUE(files.ok());
@@ -173,7 +174,7 @@ TEST(MsgFileWriteTest, ATakenNumberMovesOnToTheNext) {
   NetmailRig rig;
   const std::string name = NextMsgFileName(rig.fs(), rig.netmail_dir());
   // Another program writes 2.msg between the look and the write.
-  NetmailRig::Write(name, "theirs");
+  WriteText(name, "theirs");
   auto written = WriteMsgHeader(rig.fs(), name, MsgFileHeader{});
   ASSERT_TRUE(written.ok()) << written.message();
   EXPECT_EQ(*written, rig.netmail_dir() + "/3.msg");
@@ -201,7 +202,7 @@ TEST(MsgFileWriteTest, BodyIsTheTextAndExactlyOneZero) {
   for (int i = 0; text.size() < 100000; ++i)
     text += "Line " + std::to_string(i) + "\r";
   const std::string temp = rig.dir() + "/temp/0A0B0C0D";
-  NetmailRig::Write(temp, text);
+  WriteText(temp, text);
   ASSERT_TRUE(AppendMsgBody(rig.fs(), msg, temp).ok());
   const std::string file = FileText(msg);
   ASSERT_EQ(file.size(), kMsgFileHeaderSize + text.size() + 1);
@@ -215,7 +216,7 @@ TEST(MsgFileWriteTest, AFailedBodyWriteIsReported) {
   const std::string msg = rig.netmail_dir() + "/2.msg";
   ASSERT_TRUE(WriteMsgHeader(rig.fs(), msg, MsgFileHeader{}).ok());
   const std::string temp = rig.dir() + "/temp/0A0B0C0D";
-  NetmailRig::Write(temp, "Hello\r");
+  WriteText(temp, "Hello\r");
   rig.fs().Fail(FileOp::kWrite, msg, /*after=*/1);  // the text goes, the zero does not
   EXPECT_FALSE(AppendMsgBody(rig.fs(), msg, temp).ok());
   EXPECT_FALSE(std::filesystem::exists(temp));

@@ -17,6 +17,7 @@ namespace {
 
 using testing::FileText;
 using testing::NetmailRig;
+using testing::WriteText;
 
 NetmailLetter Letter(Context& ctx) {
   NetmailLetter letter;
@@ -152,7 +153,7 @@ TEST(NetmailWriterTest, RescanSemaphoreOnlyForTheMailersSetup) {
   SignalRescan(rig.ctx());
   EXPECT_FALSE(std::filesystem::exists(rig.dir() + "/FDRESCAN.NOW"));
   s.frontdoor_mode = true;
-  NetmailRig::Write(rig.dir() + "/fdrescan.now", "old");
+  WriteText(rig.dir() + "/fdrescan.now", "old");
   SignalRescan(rig.ctx());
   EXPECT_EQ(FileText(rig.dir() + "/fdrescan.now"), "");
   EXPECT_FALSE(std::filesystem::exists(rig.dir() + "/FDRESCAN.NOW"));

@@ -18,6 +18,7 @@ namespace {
 
 using testing::FileText;
 using testing::NetmailRig;
+using testing::WriteText;
 
 struct Message {
   std::string from;
@@ -76,12 +77,12 @@ class NoticesTest : public ::testing::Test {
       node.recno = static_cast<std::uint32_t>(i);
       nodes.push_back(node);
     }
-    NetmailRig::Write(rig_.dir() + "/MSGHDR.BBS", hdr);
-    NetmailRig::Write(rig_.dir() + "/MSGIDX.BBS", idx);
-    NetmailRig::Write(rig_.dir() + "/MSGTOIDX.BBS", toidx);
-    NetmailRig::Write(rig_.dir() + "/MSGTXT.BBS", txt);
+    WriteText(rig_.dir() + "/MSGHDR.BBS", hdr);
+    WriteText(rig_.dir() + "/MSGIDX.BBS", idx);
+    WriteText(rig_.dir() + "/MSGTOIDX.BBS", toidx);
+    WriteText(rig_.dir() + "/MSGTXT.BBS", txt);
     const MsgInfoBytes info = EncodeMsgInfo(MsgInfo{});
-    NetmailRig::Write(rig_.dir() + "/MSGINFO.BBS", std::string(info.begin(), info.end()));
+    WriteText(rig_.dir() + "/MSGINFO.BBS", std::string(info.begin(), info.end()));
     Context& ctx = rig_.ctx();
     ctx.header_file = std::make_unique<HeaderFile>(rig_.fs(), rig_.dir() + "/MSGHDR.BBS");
     bool rw = false;

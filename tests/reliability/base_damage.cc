@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "msgbase/records.h"
@@ -17,11 +16,6 @@ using mkbase::Rng;
 
 std::string PathOf(const std::string& dir, std::string_view name) {
   return dir + "/" + std::string(name);
-}
-
-void Write(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void PutU16(Bytes& b, std::size_t at, std::uint16_t value) {
@@ -68,7 +62,7 @@ std::string CutFile(const std::string& dir, std::uint64_t seed) {
                                : b.size() - 1 - static_cast<std::size_t>(rng.Below(
                                                     static_cast<int>(std::min<std::size_t>(b.size(), 700))));
   b.resize(keep);
-  Write(PathOf(dir, name), b);
+  testing::WriteBytes(PathOf(dir, name), b);
   return std::string(name) + " cut to " + std::to_string(keep) + " bytes";
 }
 
@@ -79,7 +73,7 @@ std::string GrowFile(const std::string& dir, std::uint64_t seed) {
   const int extra = 1 + rng.Below(600);
   for (int i = 0; i < extra; ++i)
     b.push_back(static_cast<std::uint8_t>(rng.Next()));
-  Write(PathOf(dir, name), b);
+  testing::WriteBytes(PathOf(dir, name), b);
   return std::string(name) + " grown by " + std::to_string(extra) + " random bytes";
 }
 
@@ -92,7 +86,7 @@ std::string RandomHeaderBytes(const std::string& dir, std::uint64_t seed) {
   for (int i = 0; i < count; ++i)
     h.bytes[static_cast<std::size_t>(rng.Below(static_cast<int>(h.bytes.size())))] =
         static_cast<std::uint8_t>(rng.Next());
-  Write(h.path, h.bytes);
+  testing::WriteBytes(h.path, h.bytes);
   return "MSGHDR.BBS: " + std::to_string(count) + " random bytes";
 }
 
@@ -125,7 +119,7 @@ std::string TextRunOutOfRange(const std::string& dir, std::uint64_t seed) {
       what = "startblock 65535";
       break;
   }
-  Write(h.path, h.bytes);
+  testing::WriteBytes(h.path, h.bytes);
   return "MSGHDR.BBS record " + std::to_string(r) + ": " + what;
 }
 
@@ -140,7 +134,7 @@ std::string LengthOverField(const std::string& dir, std::uint64_t seed) {
   const std::size_t field = kFields[rng.Below(5)];
   const auto length = static_cast<std::uint8_t>(rng.Percent(50) ? 255 : 73 + rng.Below(182));
   h.bytes[h.At(r, field)] = length;
-  Write(h.path, h.bytes);
+  testing::WriteBytes(h.path, h.bytes);
   return "MSGHDR.BBS record " + std::to_string(r) + ": length byte " + std::to_string(length) +
          " at offset " + std::to_string(field);
 }
@@ -154,7 +148,7 @@ std::string FolderOutOfRange(const std::string& dir, std::uint64_t seed) {
   const int count = 1 + rng.Below(4);
   for (int i = 0; i < count; ++i)
     h.bytes[h.At(h.Pick(rng), hdr::kBoard)] = kFolders[rng.Below(3)];
-  Write(h.path, h.bytes);
+  testing::WriteBytes(h.path, h.bytes);
   return "MSGHDR.BBS: " + std::to_string(count) + " folders 0, 201 or 255";
 }
 
@@ -168,7 +162,7 @@ std::string DuplicateNumbers(const std::string& dir, std::uint64_t seed) {
     const std::size_t from = h.Pick(rng);
     PutU16(h.bytes, h.At(h.Pick(rng), hdr::kMsgnum), GetU16(h.bytes, h.At(from, hdr::kMsgnum)));
   }
-  Write(h.path, h.bytes);
+  testing::WriteBytes(h.path, h.bytes);
   return "MSGHDR.BBS: " + std::to_string(count) + " numbers copied from other records";
 }
 
@@ -181,7 +175,7 @@ std::string NumbersOutOfRange(const std::string& dir, std::uint64_t seed) {
   const int count = 1 + rng.Below(3);
   for (int i = 0; i < count; ++i)
     PutU16(h.bytes, h.At(h.Pick(rng), hdr::kMsgnum), kNumbers[rng.Below(5)]);
-  Write(h.path, h.bytes);
+  testing::WriteBytes(h.path, h.bytes);
   return "MSGHDR.BBS: " + std::to_string(count) + " numbers 0, -1, -32768, 32767 or -2";
 }
 
@@ -214,7 +208,7 @@ std::string ReplyCircles(const std::string& dir, std::uint64_t seed) {
       what = "links to missing numbers";
       break;
   }
-  Write(h.path, h.bytes);
+  testing::WriteBytes(h.path, h.bytes);
   return "MSGHDR.BBS record " + std::to_string(a) + " " + what;
 }
 
@@ -226,7 +220,7 @@ std::string DeletedFlags(const std::string& dir, std::uint64_t seed) {
   const int count = 1 + rng.Below(6);
   for (int i = 0; i < count; ++i)
     h.bytes[h.At(h.Pick(rng), hdr::kMsgattr)] ^= 1;
-  Write(h.path, h.bytes);
+  testing::WriteBytes(h.path, h.bytes);
   return "MSGHDR.BBS: " + std::to_string(count) + " deleted flags switched behind the index";
 }
 
@@ -250,7 +244,7 @@ std::string IndexShorterOrLonger(const std::string& dir, std::uint64_t seed) {
     }
     what = "grown by " + std::to_string(extra) + " records";
   }
-  Write(PathOf(dir, name), b);
+  testing::WriteBytes(PathOf(dir, name), b);
   return std::string(name) + " " + what;
 }
 
@@ -264,7 +258,7 @@ std::string IndexGarbage(const std::string& dir, std::uint64_t seed) {
   const int count = 1 + rng.Below(rng.Percent(20) ? 2000 : 30);
   for (int i = 0; i < count; ++i)
     b[static_cast<std::size_t>(rng.Below(static_cast<int>(b.size())))] = static_cast<std::uint8_t>(rng.Next());
-  Write(PathOf(dir, name), b);
+  testing::WriteBytes(PathOf(dir, name), b);
   return std::string(name) + ": " + std::to_string(count) + " random bytes";
 }
 
@@ -281,7 +275,7 @@ std::string TextGarbage(const std::string& dir, std::uint64_t seed) {
     const auto at = static_cast<std::size_t>(rng.Below(static_cast<int>(b.size())));
     b[at] = rng.Percent(40) ? kSpecial[rng.Below(7)] : static_cast<std::uint8_t>(rng.Next());
   }
-  Write(PathOf(dir, kMsgTxtName), b);
+  testing::WriteBytes(PathOf(dir, kMsgTxtName), b);
   return "MSGTXT.BBS: " + std::to_string(count) + " random bytes";
 }
 

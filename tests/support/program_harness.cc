@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "core/log.h"
 #include "app/startup.h"
@@ -112,8 +111,7 @@ std::string ProgramHarness::ReadText(const std::string& path) const {
 }
 
 void ProgramHarness::WriteText(const std::string& path, const std::string& text) const {
-  std::ofstream out(Path(path), std::ios::binary | std::ios::trunc);
-  out << text;
+  testing::WriteText(Path(path), text);
 }
 
 bool ProgramHarness::Exists(const std::string& path) const {

@@ -1,18 +1,10 @@
 #include "tests/support/small_base.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include "tests/support/file_contents.h"
 
 namespace tessel::small_base {
-namespace {
-
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-}  // namespace
 
 MsgHdr LocalHeader(std::int16_t msgnum) {
   MsgHdr h;
@@ -58,7 +50,7 @@ void WriteSmallBase(const std::string& dir, std::vector<TestMessage>& messages) 
     block += static_cast<std::uint32_t>(m.blocks.size());
     headers.push_back(EncodeMsgHdr(m.header));
   }
-  WriteFile(dir + "/MSGTXT.BBS", text);
+  testing::WriteBytes(dir + "/MSGTXT.BBS", text);
   WriteHeaderRecords(dir, headers);
 }
 
@@ -66,7 +58,7 @@ void WriteHeaderRecords(const std::string& dir, const std::vector<MsgHdrBytes>& 
   std::vector<std::uint8_t> bytes;
   for (const MsgHdrBytes& h : headers)
     bytes.insert(bytes.end(), h.begin(), h.end());
-  WriteFile(dir + "/MSGHDR.BBS", bytes);
+  testing::WriteBytes(dir + "/MSGHDR.BBS", bytes);
 }
 
 std::vector<MsgNode> NodesOfRecords(const std::vector<MsgHdrBytes>& headers) {
