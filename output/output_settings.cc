@@ -10,6 +10,7 @@
 #include "ui/field_editor.h"
 #include "ui/keyboard.h"
 #include "ui/numbers.h"
+#include "ui/ring_keys.h"
 
 namespace tessel {
 namespace {
@@ -237,17 +238,10 @@ class ExportDialog {
         s.HideCursor();
         return IsKey(key, key::kEnter);
       }
-      if (IsKey(key, key::kSpace)) {
+      if (IsKey(key, key::kSpace))
         Toggle(line);
-      } else if (IsExtended(key, key::kUp)) {
-        line = (line + kExportItems - 1) % kExportItems;
-      } else if (IsExtended(key, key::kDown)) {
-        line = (line + 1) % kExportItems;
-      } else if (IsExtended(key, key::kHome)) {
-        line = 0;
-      } else if (IsExtended(key, key::kEnd)) {
-        line = kExportItems - 1;
-      }
+      else if (key.extended)
+        StepThroughRing(key.code, kExportItems, line);
     }
   }
 
