@@ -24,8 +24,9 @@ void PrepareShellPrompt(Context& ctx) {
   ctx.prompt_changed = true;
 }
 
-// Step 7 of the run: the header file open again, in the mode the access
-// setting asks for if it can be had, then in the browsing mode.
+// After the child: the header file open again, in the mode the access
+// setting asks for if it can be had (the child may hold it for writing),
+// else for browsing.
 void ReopenHeaderFile(Context& ctx, std::uint32_t position) {
   HeaderFile& header = *ctx.header_file;
   bool read_write = ctx.settings.accessmode;
