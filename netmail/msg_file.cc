@@ -53,6 +53,12 @@ std::string NumberedName(const std::string& dir, std::uint64_t number, std::stri
   return JoinPath(dir, std::to_string(number) + std::string(ext));
 }
 
+// The extension of a message file's name, ".msg" when it has none.
+std::string MsgExtensionOf(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string(".msg") : name.substr(dot);
+}
+
 // The names a message file may take from path on: path itself, then the
 // numbers after its own in its directory (extension kept), for a writer
 // whose number another program took meanwhile.
@@ -60,8 +66,7 @@ class NamesFrom {
  public:
   explicit NamesFrom(const std::string& path) : dir_(DirName(path)), candidate_(path) {
     const std::string name = BaseName(path);
-    const std::size_t dot = name.rfind('.');
-    ext_ = dot == std::string::npos ? std::string(".msg") : name.substr(dot);
+    ext_ = MsgExtensionOf(name);
     number_ = MsgFileNumber(name);
   }
 
@@ -285,6 +290,11 @@ Status AppendMsgBody(FileSystem& fs, const std::string& message_path,
 std::string UnfinishedMsgFileName(const std::string& path) {
   const std::string name = BaseName(path);
   return JoinPath(DirName(path), name.substr(0, name.find('.')) + std::string(kUnfinishedExtension));
+}
+
+std::string FinishedMsgFileName(const std::string& unfinished, const std::string& path) {
+  return NumberedName(DirName(path), MsgFileNumber(BaseName(unfinished)),
+                      MsgExtensionOf(BaseName(path)));
 }
 
 Result<std::string> FinishMsgFile(FileSystem& fs, const std::string& unfinished,

@@ -173,6 +173,10 @@ Status AppendMsgBody(FileSystem& fs, const std::string& message_path, const std:
 // name only once it is whole: whatever stops the program, no half-written
 // message is ever seen (and sent) as one. "12.msg" -> "12.$$$".
 std::string UnfinishedMsgFileName(const std::string& path);
+// The name an unfinished file written for path takes once whole: its own
+// number (the next free one when path's was taken) with path's extension.
+// "12.$$$" for "11.msg" -> "12.msg".
+std::string FinishedMsgFileName(const std::string& unfinished, const std::string& path);
 // Gives the whole message file `unfinished` the name `path`, or the next
 // free number's when another program took that one meanwhile; an existing
 // file is never replaced. Returns the name given; on failure the file

@@ -37,11 +37,7 @@ NetmailWritten WriteMsgFile(Context& ctx, const std::string& name, const MsgFile
     return out;
   }
   const std::string unfinished = *written;
-  const std::string file = BaseName(name);
-  const std::size_t dot = file.rfind('.');
-  const std::string extension = dot == std::string::npos ? ".msg" : file.substr(dot);
-  const std::string wanted = JoinPath(
-      DirName(name), std::to_string(MsgFileNumber(BaseName(unfinished))) + extension);
+  const std::string wanted = FinishedMsgFileName(unfinished, name);
   out.tried = wanted;
   auto fail = [&](NetmailFault fault, const Status& why) {
     out.fault = fault;
